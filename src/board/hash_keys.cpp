@@ -1,0 +1,3 @@
+#include "board/hash_keys.h"
+
+HashKey (*hashKeys)[kKinds][kSquares] = nullptr;

@@ -1,0 +1,19 @@
+// Precomputed move tables of the 10x8 board and the two square-distance
+// tables. Built once at start-up, read-only afterwards.
+//
+// For a man of move class k on square s, nextSquare[k][s][q] goes on along
+// the ray that holds q and nextRay[k][s][q] jumps to the first square of the
+// next ray; s itself marks the end of the chain.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board_model.h"
+
+extern uint8_t (*nextRay)[kSquares][kSquares];     // [10][80][80]
+extern uint8_t (*nextSquare)[kSquares][kSquares];  // [10][80][80]
+extern int16_t (*distance)[kSquares];              // [80][80] king-move distance
+extern int16_t (*taxicab)[kSquares];               // [80][80] files + ranks apart
+
+void InitDistanceTables();
+void BuildMoveTables();

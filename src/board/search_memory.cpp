@@ -1,0 +1,3 @@
+#include "board/search_memory.h"
+
+uint8_t* history = nullptr;

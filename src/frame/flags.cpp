@@ -1,0 +1,3 @@
+#include "frame/flags.h"
+
+Flags flags;

@@ -1,0 +1,13 @@
+// Whole seconds from a monotonic clock. Only differences of its values mean
+// anything, so a change of the date or of daylight-saving time cannot charge
+// a side for time it did not use.
+#pragma once
+
+#include <cstdint>
+
+int32_t MonotonicSeconds();
+
+// Test seam: while set, MonotonicSeconds returns this value instead.
+void SetClockForTest(int32_t seconds);
+void AdvanceClockForTest(int32_t seconds);
+void UseRealClock();

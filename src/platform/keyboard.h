@@ -1,0 +1,49 @@
+// The keyboard: blank-separated words and numbers read from standard input
+// with the usual formatted-input rules, a non-blocking key poll and a
+// single-key wait.
+//
+// When standard input is a terminal the poll and the wait switch it to
+// single-key mode for their duration and restore it afterwards; the terminal
+// mode is always restored when the program ends. When standard input is not
+// a terminal there is no keyboard: KeyPoll finds no key and WaitKey returns
+// at once, so a file of words piped in plays exactly as if typed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+enum class InputStatus {
+    kOk,          // a word or a number was read
+    kEndOfInput,  // no more input will ever come
+    kTooLong,     // a word longer than kMaxWordLength was read and thrown away whole
+    kNotNumber,   // the next text is not a number; nothing was consumed
+};
+
+constexpr std::size_t kMaxWordLength = 79;
+
+// Reads the next blank-separated word into `word` (at most kMaxWordLength
+// characters and a terminating zero, so `size` must be at least 80).
+InputStatus ReadWord(char* word, std::size_t size);
+// Reads a number: skips blanks (and line ends), takes the longest prefix that
+// is an optional sign followed by decimal digits and leaves the rest of the
+// line for the next read. If no number is there, consumes nothing.
+InputStatus ReadNumber(long* value);
+
+// The key taken by the last poll, 0 when it found none.
+extern int pendingKey;
+// Takes a waiting key, if any, stores it in pendingKey and returns it (0 when
+// no key was waiting).
+int KeyPoll();
+// Returns pendingKey at once when it holds a key (and empties it); otherwise
+// waits for one key and echoes it.
+int WaitKey();
+
+// Puts the terminal back in the mode it had at start-up. Safe to call more
+// than once; also done automatically at program exit.
+void RestoreTerminal();
+
+// Test seams: replace standard input by a text (no keyboard then, as with a
+// pipe) and queue keys for KeyPoll and WaitKey.
+void SetInputTextForTest(const std::string& text);
+void QueueKeyForTest(int key);
+void ResetKeyboardForTest();  // back to standard input, nothing queued

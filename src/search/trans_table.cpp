@@ -1,0 +1,3 @@
+#include "search/trans_table.h"
+
+TableEntry (*transTable)[kTableHalf] = nullptr;
