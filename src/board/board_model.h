@@ -61,8 +61,12 @@ inline constexpr int16_t seventhRank[3] = {6, 1, 0};
 inline constexpr int16_t moveClass[2][kKinds] = {{0, 1, 2, 3, 4, 5, 6, 0, 8, 9},
                                                  {0, 7, 2, 3, 4, 5, 6, 0, 8, 9}};
 
-constexpr int16_t FileOf(Square sq) { return static_cast<int16_t>(sq % 10); }
-constexpr int16_t RankOf(Square sq) { return static_cast<int16_t>(sq / 10); }
+constexpr int16_t FileOf(Square sq) {
+    return static_cast<int16_t>(sq % 10);
+}
+constexpr int16_t RankOf(Square sq) {
+    return static_cast<int16_t>(sq / 10);
+}
 constexpr Move MakeMoveWord(Square from, Square to) {
     return static_cast<Move>((from << 8) | to);
 }
@@ -98,9 +102,9 @@ struct GameRecord {
 static_assert(sizeof(GameRecord) == 16);
 
 constexpr int kMoveBufferSize = 2000;
-constexpr int kMaxPly = 30;            // entries of plyStart and of the per-ply search arrays
+constexpr int kMaxPly = 30;  // entries of plyStart and of the per-ply search arrays
 constexpr int kGameRecordSize = 512;
-constexpr int kPieceListSize = 20;     // the king and at most 19 other men per side
+constexpr int kPieceListSize = 20;  // the king and at most 19 other men per side
 
 // The position and its derived bookkeeping. There is one instance, `pos`;
 // the search changes it in place by making and retracting moves.
@@ -135,6 +139,6 @@ struct Position {
 extern Position pos;
 
 // Shared tables allocated once at start-up (see frame/tables.h).
-extern GameRecord* gameRecord;              // [kGameRecordSize]
-extern MoveNode* moveBuffer;                // [kMoveBufferSize]
+extern GameRecord* gameRecord;  // [kGameRecordSize]
+extern MoveNode* moveBuffer;    // [kMoveBufferSize]
 extern int16_t plyStart[kMaxPly];

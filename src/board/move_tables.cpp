@@ -73,8 +73,8 @@ void BuildRow(int k, int frameIndex, Square s) {
     Ray rays[kDirections];
     for (int d = 0; d < kDirections; ++d) rays[d] = BuildRay(k, frameIndex, s, d);
 
-    uint8_t (&squares)[kSquares] = nextSquare[k][s];
-    uint8_t (&jumps)[kSquares] = nextRay[k][s];
+    uint8_t(&squares)[kSquares] = nextSquare[k][s];
+    uint8_t(&jumps)[kSquares] = nextRay[k][s];
     const auto end = static_cast<uint8_t>(s);
 
     if (k == kPawn || k == kBlackPawnClass) {

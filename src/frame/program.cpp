@@ -1,11 +1,52 @@
 #include "frame/program.h"
 
 #include "board/move_tables.h"
+#include "console/clock.h"
+#include "console/command_interpreter.h"
+#include "console/new_game.h"
+#include "console/status_panel.h"
+#include "frame/command_line.h"
+#include "frame/flags.h"
 #include "frame/tables.h"
+#include "platform/keyboard.h"
 
-int RunProgram(int, char**) {
+namespace {
+
+// Leaves the program: the cursor goes below the board and the terminal gets
+// its own mode back.
+int ExitProgram() {
+    PlaceCursor(1, 24);
+    RestoreTerminal();
+    return 0;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
     if (!AllocateTables()) return 1;
+
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (line.maintainFile) return 0;
+
+    level = 0;
+    timeControlOn = 0;
+    moveOverhead = 0;
+    if (line.numberCount == 1) {
+        level = line.numbers[0];
+    } else if (line.numberCount == 2) {
+        controlMoves = line.numbers[0];
+        controlMinutes = line.numbers[1];
+        timeControlOn = 1;
+    }
+
     InitDistanceTables();
     BuildMoveTables();
-    return 0;
+    StartNewGame();
+    flags.easy = line.easy;
+    flags.hash = line.hash;
+
+    do {
+        AwaitCommand();
+    } while (!flags.quit);
+    return ExitProgram();
 }

@@ -11,7 +11,9 @@
 
 namespace {
 
-void* HeapAllocate(std::size_t bytes) { return ::operator new(bytes, std::nothrow); }
+void* HeapAllocate(std::size_t bytes) {
+    return ::operator new(bytes, std::nothrow);
+}
 
 static_assert(sizeof(uint8_t) * kHistorySize == kTableBytes[0]);
 static_assert(sizeof(GameRecord) * kGameRecordSize == kTableBytes[1]);

@@ -1,7 +1,7 @@
 #include "program_state.h"
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/board_model.h"
 #include "board/move_tables.h"

@@ -1,0 +1,137 @@
+#include "console/status_panel.h"
+
+#include "board/notation.h"
+#include "console/players.h"
+#include "frame/flags.h"
+#include "platform/console_io.h"
+#include "search/driver.h"
+
+namespace {
+constexpr int16_t kPanelColumn = 53;
+constexpr int16_t kTopRoleRow = 2;
+constexpr int16_t kBottomRoleRow = 23;
+constexpr int16_t kLastVariationRow = 13;
+}  // namespace
+
+void WriteDecimal(int16_t n) {
+    if (n >= 10) {
+        ConsoleChar(static_cast<char>('0' + n / 10));
+        ConsoleChar(static_cast<char>('0' + n % 10));
+    } else {
+        ConsoleChar(static_cast<char>('0' + n));
+    }
+}
+
+void PlaceCursor(int16_t column, int16_t row) {
+    ConsoleChar('\x1b');
+    ConsoleChar('[');
+    WriteDecimal(row);
+    ConsoleChar(';');
+    WriteDecimal(column);
+    ConsoleChar('H');
+}
+
+void ClearScreen() {
+    ConsoleWrite("\x1b[2J");
+}
+void ClearToLineEnd() {
+    ConsoleWrite("\x1b[K");
+}
+void InverseOn() {
+    ConsoleWrite("\x1b[7m");
+}
+void AttributesOff() {
+    ConsoleWrite("\x1b[0m");
+}
+
+void ShowRoles() {
+    const int16_t blackRow = flags.reverse ? kBottomRoleRow : kTopRoleRow;
+    const int16_t whiteRow = flags.reverse ? kTopRoleRow : kBottomRoleRow;
+    PlaceCursor(kPanelColumn, blackRow);
+    ConsoleWrite(computer == kBlack ? "Computer" : "Human   ");
+    PlaceCursor(kPanelColumn, whiteRow);
+    ConsoleWrite(computer == kWhite ? "Computer" : "Human   ");
+}
+
+void ShowSearchDepth(char mark) {
+    PlaceCursor(kPanelColumn, 4);
+    ConsolePrintf("Depth= %d%c ", iterationDepth, mark);
+    ClearToLineEnd();
+}
+
+void ShowScoreLine(int16_t score) {
+    PlaceCursor(kPanelColumn, 5);
+    ConsolePrintf("Score= %d", score);
+    ClearToLineEnd();
+}
+
+void PutMessage(const char* text) {
+    PlaceCursor(kPanelColumn, 6);
+    ConsolePrintf("%s", text);
+    ClearToLineEnd();
+}
+
+void EraseMessage() {
+    PlaceCursor(kPanelColumn, 6);
+    ClearToLineEnd();
+}
+
+void ShowRootMove(int16_t index, Square from, Square to) {
+    FormatMove(from, to, 0);
+    PlaceCursor(kPanelColumn, 7);
+    ConsolePrintf("(%2d) %4s", index, moveText1);
+}
+
+void ShowTitle() {
+    PlaceCursor(kPanelColumn, 10);
+    ConsoleWrite("Varno Chess (modified)");
+    PlaceCursor(kPanelColumn, 11);
+    ConsoleWrite("Quendarosa Deviation");
+}
+
+void ShowMoveNumber() {
+    PlaceCursor(kPanelColumn, 14);
+    ConsolePrintf("%2d:   %s", pos.gameLength / 2 + 1, sideName[sideToMove]);
+    ClearToLineEnd();
+}
+
+void PromptMove() {
+    PlaceCursor(kPanelColumn, 19);
+    ConsoleWrite("Your move is? ");
+    ClearToLineEnd();
+}
+
+void ShowNodeStats(int32_t nodes, int32_t rate) {
+    PlaceCursor(kPanelColumn, 21);
+    ConsolePrintf("N = %6ld, N/Sec= %3ld", static_cast<long>(nodes), static_cast<long>(rate));
+    ClearToLineEnd();
+}
+
+void ShowVariation(int16_t score, const Move* line, char mark) {
+    if (!flags.post) return;
+    ShowSearchDepth(mark);
+    ShowScoreLine(score);
+    int16_t row = 7;
+    for (int i = 1; line[i] != 0; ++i) {
+        if (i % 4 == 1) {
+            ++row;
+            PlaceCursor(kPanelColumn, row);
+            ClearToLineEnd();
+        }
+        FormatMove(static_cast<Square>(line[i] >> 8), static_cast<Square>(line[i] & 0xFF), 0);
+        ConsolePrintf("%5s ", moveText1);
+    }
+    ClearToLineEnd();
+    while (row < kLastVariationRow) {
+        ++row;
+        PlaceCursor(kPanelColumn, row);
+        ClearToLineEnd();
+    }
+}
+
+void EraseAnalysis(Side) {
+    for (int16_t row = 4; row <= kLastVariationRow; ++row) {
+        PlaceCursor(kPanelColumn, row);
+        ClearToLineEnd();
+    }
+}

@@ -1,0 +1,33 @@
+// The terminal's control sequences and the status panel to the right of the
+// board. Every field is written in place at a fixed (column, row), 1-based;
+// nothing is scrolled.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board_model.h"
+
+// Control sequences of an ANSI terminal.
+void PlaceCursor(int16_t column, int16_t row);
+void ClearScreen();  // also homes the cursor
+void ClearToLineEnd();
+void InverseOn();
+void AttributesOff();
+// The digits of a number 0..99, for building control sequences.
+void WriteDecimal(int16_t n);
+
+// Panel fields.
+void ShowRoles();
+void ShowSearchDepth(char mark);
+void ShowScoreLine(int16_t score);
+void PutMessage(const char* text);
+void EraseMessage();
+void ShowRootMove(int16_t index, Square from, Square to);
+void ShowTitle();
+void ShowMoveNumber();
+void PromptMove();
+void ShowNodeStats(int32_t nodes, int32_t rate);
+// Shows the score and the line line[1], line[2], ... up to the first 0 when
+// the analysis is posted.
+void ShowVariation(int16_t score, const Move* line, char mark);
+void EraseAnalysis(Side side);

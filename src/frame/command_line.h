@@ -1,0 +1,28 @@
+// The command line: options first (-a/+a, -h/+h, -t, -xNUMBER), then one
+// number (seconds per move) or two (moves and minutes of a time control).
+#pragma once
+
+#include <cstdint>
+
+struct CommandLine {
+    int16_t easy = 1;           // -a turns thinking on the human's time on
+    int16_t hash = 1;           // -h turns the transposition table off
+    bool xGiven = false;        // an x option was read
+    int16_t xValue = 0;         // the number after its letter (the last x counts)
+    bool maintainFile = false;  // -t: maintain the transposition file and leave
+    int numberCount = 0;        // arguments left after the options
+    int16_t numbers[2] = {0, 0};
+};
+
+inline constexpr const char* kUsageLine = "Usage: varnochess [-a] [-t] [-x xwndw]\n";
+
+// Reads the arguments after the program name. An option with an unknown
+// letter writes the usage line to standard error and reading goes on. The
+// t option stops the reading at once.
+CommandLine ReadCommandLine(int argc, char** argv);
+
+// An integer literal in the usual notation (leading blanks, optional sign,
+// "0x" for hexadecimal, a leading 0 for octal, stopping at the first
+// character that does not belong, 0 when there are no digits), kept as a
+// signed 16-bit value.
+int16_t ParseIntegerLiteral(const char* text);
