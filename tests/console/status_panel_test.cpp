@@ -33,7 +33,8 @@ TEST_F(StatusPanelTest, ControlSequences) {
     ClearToLineEnd();
     InverseOn();
     AttributesOff();
-    EXPECT_EQ(Out(), "\x1b[19;53H\x1b[1;1H\x1b[2J\x1b[K\x1b[7m\x1b[0m");
+    // The console homes the cursor after erasing the display.
+    EXPECT_EQ(Out(), "\x1b[19;53H\x1b[1;1H\x1b[2J\x1b[H\x1b[K\x1b[7m\x1b[0m");
 }
 
 TEST_F(StatusPanelTest, FieldsAtTheirPlacesWithTheirErase) {
