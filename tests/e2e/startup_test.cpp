@@ -12,7 +12,9 @@ const std::vector<std::string> kFixedLevel = {"30"};
 // Types the word and declines the game listing offered on the way out.
 void Leave(TerminalSession& session, const std::string& word) {
     ASSERT_TRUE(session.TypeLine(word));
-    if (session.WaitForText("List file?", 2000)) ASSERT_TRUE(session.TypeLine("n"));
+    if (session.WaitForText("List file?", 2000)) {
+        ASSERT_TRUE(session.TypeLine("n"));
+    }
 }
 
 TEST(StartupTest, PanelTextsStandAtTheirPlaces) {
