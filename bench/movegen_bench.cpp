@@ -19,6 +19,9 @@ constexpr const char* kStart =
     "rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w KQkq - 0 1";
 constexpr const char* kMiddlegame =
     "rn2q3nr/1p2pp1kp1/2C3pB1p/p1cpb2p2/4P1P1P1/P1PP5N/1P3P1PMP/RN2QK3b b Q - 0 20";
+// Many men in contact: a position for the capture generator.
+constexpr const char* kTactical =
+    "Brb1k2r2/3p2mp1p/4qppb1n/pp6N1/N1p2CncpP/4R5/PPPPPP2P1/1RB1Q3KM b - - 1 31";
 
 Side Setup(const char* fen) {
     static bool ready = false;
@@ -64,7 +67,7 @@ void BM_CaptureList(benchmark::State& state, const char* fen) {
     state.counters["moves/s"] =
         benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
-BENCHMARK_CAPTURE(BM_CaptureList, start, kStart);
+BENCHMARK_CAPTURE(BM_CaptureList, tactical, kTactical);
 BENCHMARK_CAPTURE(BM_CaptureList, middlegame, kMiddlegame);
 
 // Every square of the board asked for both sides.
