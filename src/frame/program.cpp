@@ -5,6 +5,7 @@
 #include "console/command_interpreter.h"
 #include "console/new_game.h"
 #include "console/status_panel.h"
+#include "eval/evaluate.h"
 #include "frame/command_line.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
@@ -44,6 +45,7 @@ int RunProgram(int argc, char** argv) {
     StartNewGame();
     flags.easy = line.easy;
     flags.hash = line.hash;
+    if (line.xGiven) ev.xwndw = line.xValue;
 
     do {
         AwaitCommand();
