@@ -167,6 +167,19 @@ TEST_F(CommandTest, TheEndOfInputQuitsAndEveryLaterTurnQuitsAtOnce) {
     EXPECT_EQ(flags.quit, 1);
 }
 
+TEST_F(CommandTest, TheEndOfInputAtAPromptQuitsWithTheSettingUnchanged) {
+    for (const char* command : {"depth", "problem", "debug"}) {
+        SetUp();
+        depthLimit = 6;
+        mateThreshold = 9000;
+        Turn(command);
+        EXPECT_EQ(flags.quit, 1) << command;
+        EXPECT_EQ(inputEnded, 1) << command;
+        EXPECT_EQ(depthLimit, 6) << command;
+        EXPECT_EQ(mateThreshold, 9000) << command;
+    }
+}
+
 TEST_F(CommandTest, RandomStaysOnUntilANewGame) {
     Turn("random random quit");
     EXPECT_EQ(randomSpread, 6);
