@@ -1,6 +1,6 @@
 // INTERIM definitions of operations the console calls before their owners'
 // code has landed on this branch. Each operation only says so on the message
-// line; each section is to be deleted as its owner's code is merged.
+// line; each group below is to be deleted as its owner's code is merged.
 
 #include "console/board_editor.h"
 #include "console/game_files.h"
