@@ -49,8 +49,6 @@ int RunProgram(int argc, char** argv) {
     flags.hash = line.hash;
     if (line.xGiven) ev.xwndw = line.xValue;
 
-    if (line.xGiven) ev.xwndw = line.xValue;
-
     // The human's turn, or the computer's move for the human's side in a
     // computer match; then the computer's reply.
     do {
