@@ -1,8 +1,15 @@
 #include "eval/evaluate.h"
 
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/position_bookkeeping.h"
 #include "eval_fixture.h"
 
 namespace {
@@ -357,6 +364,12 @@ TEST_F(EvalTest, CompoundManIsTestedByBothHalves) {
     int16_t s = 0;
     FullScore(kWhite, s);
     EXPECT_EQ(ev.hangingCount[kWhite], 2);
+
+    // Cornered on a1: b2 is a guarded pawn, b3 and c2 are covered by pawns,
+    // so each half counts it twice.
+    Prepare("9k/10/10/9K/2p7/2pp6/1p8/C9 w - - 0 1", 1, 1);
+    FullScore(kWhite, s);
+    EXPECT_EQ(ev.hangingCount[kWhite], 4);
 }
 
 TEST_F(EvalTest, RandomSpreadAddsZeroToFive) {
@@ -371,6 +384,90 @@ TEST_F(EvalTest, RandomSpreadAddsZeroToFive) {
         seen.insert(s);
     }
     EXPECT_GT(seen.size(), 1u);
+}
+
+// The position with the ranks turned over and the colours exchanged: every
+// man, move counter and castling flag goes to the same file on the mirrored
+// rank, on the other side.
+void MirrorPosition() {
+    const Position before = pos;
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        const Square m = static_cast<Square>((7 - RankOf(sq)) * 10 + FileOf(sq));
+        pos.board[m] = before.board[sq];
+        pos.color[m] = opposite[before.color[sq]];
+        pos.moveCount[m] = before.moveCount[sq];
+    }
+    pos.castled[kWhite] = before.castled[kBlack];
+    pos.castled[kBlack] = before.castled[kWhite];
+    RebuildPosition();
+}
+
+// Plays a random legal move for `side`; false when it has none.
+bool PlayRandomMove(Side side, std::mt19937& rng) {
+    MoveList(side, 1);
+    std::vector<MoveNode> legal;
+    for (int i = plyStart[1]; i < plyStart[2]; ++i) {
+        MoveNode node = moveBuffer[i];
+        int16_t kind, colour, fromValue, toValue, change;
+        ApplyMove(side, node, kind, colour, fromValue, toValue, change);
+        if (!SquareAttacked(pos.pieceList[side][0], opposite[side])) legal.push_back(moveBuffer[i]);
+        RetractMove(side, node, kind, colour, fromValue, toValue);
+    }
+    if (legal.empty()) return false;
+    MoveNode node = legal[rng() % legal.size()];
+    int16_t kind, colour, fromValue, toValue, change;
+    ApplyMove(side, node, kind, colour, fromValue, toValue, change);
+    return true;
+}
+
+struct Reading {
+    int16_t score, ownHanging, otherHanging;
+};
+
+// The root analysis and the full score from scratch, as at the first search
+// of a game.
+Reading ScoreFromScratch(Side side) {
+    analysis.minorsDeveloped[kWhite] = analysis.minorsDeveloped[kBlack] = 0;
+    analysis.opposedWings = 0;
+    ev.phase = -1;
+    PrepareEvaluation();
+    Reading r{};
+    FullScore(side, r.score);
+    r.ownHanging = ev.hangingCount[side];
+    r.otherHanging = ev.hangingCount[opposite[side]];
+    return r;
+}
+
+TEST_F(EvalTest, ColourMirroredPositionsScoreAlike) {
+    // Every table and term treats the two sides alike, except the opening
+    // king table, whose second and seventh ranks differ on the a- and
+    // j-files. Positions from random games, each scored for the side to move
+    // and again turned over for the other side, must agree to the point.
+    std::mt19937 rng(20240611);
+    int compared = 0;
+    for (int game = 0; game < 40; ++game) {
+        ResetProgramState();
+        Side side = SetFen(kStartFen);
+        for (int ply = 0; ply < 80 && PlayRandomMove(side, rng); ++ply) {
+            side = opposite[side];
+            const auto unevenKing = [](Square k) {
+                return k == 10 || k == 19 || k == 60 || k == 69;
+            };
+            if (unevenKing(pos.pieceList[kWhite][0]) || unevenKing(pos.pieceList[kBlack][0]))
+                continue;
+            const Position played = pos;
+            const std::string fen = WriteFen(side);
+            const Reading asPlayed = ScoreFromScratch(side);
+            MirrorPosition();
+            const Reading turned = ScoreFromScratch(opposite[side]);
+            pos = played;
+            ASSERT_EQ(asPlayed.score, turned.score) << fen;
+            ASSERT_EQ(asPlayed.ownHanging, turned.ownHanging) << fen;
+            ASSERT_EQ(asPlayed.otherHanging, turned.otherHanging) << fen;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ constexpr PawnCase kPawnCases[] = {
     // Black to move (hindered, 90); -34 for isolated, backward, open file.
     {"freeClear", "1k8/10/4P5/10/10/10/10/n8K w - - 0 1", "e6", kWhite, 180 - 34, 0},
     {"freeHindered", "1k8/10/4P5/10/10/10/10/n8K b - - 0 1", "e6", kBlack, 90 - 34, 0},
+    // The same turned over: a Black pawn on e3 against the White king on b1.
+    {"freeClearBlack", "k8N/10/10/10/10/4p5/10/1K8 b - - 0 1", "e3", kBlack, 180 - 34, 0},
+    {"freeHinderedBlack", "k8N/10/10/10/10/4p5/10/1K8 w - - 0 1", "e3", kWhite, 90 - 34, 0},
     // Black without pieces: the unscaled bonus, 360.
     {"freeNoPieces", "1k8/p9/4P5/10/10/10/10/9K w - - 0 1", "e6", kWhite, 360 - 34, 0},
     // A Black pawn on d6 covers e5: blocked, 15 at phase 10.
