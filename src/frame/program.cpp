@@ -9,6 +9,7 @@
 #include "frame/flags.h"
 #include "frame/tables.h"
 #include "platform/keyboard.h"
+#include "search/trans_file.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ int RunProgram(int argc, char** argv) {
     if (!AllocateTables()) return 1;
 
     const CommandLine line = ReadCommandLine(argc, argv);
-    if (line.maintainFile) return 0;
+    if (line.maintainFile) {
+        MaintainTransFile();
+        return 0;
+    }
 
     level = 0;
     timeControlOn = 0;
@@ -44,9 +48,11 @@ int RunProgram(int argc, char** argv) {
     StartNewGame();
     flags.easy = line.easy;
     flags.hash = line.hash;
+    OpenTransFile();
 
     do {
         AwaitCommand();
     } while (!flags.quit);
+    CloseTransFile();
     return ExitProgram();
 }
