@@ -10,6 +10,8 @@
 #include "board/search_memory.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
+#include "search/trans_file.h"
+#include "search/trans_table.h"
 
 void ResetProgramState() {
     static bool tablesReady = false;
@@ -26,6 +28,9 @@ void ResetProgramState() {
     std::memset(plyStart, 0, sizeof plyStart);
     std::memset(history, 0, kHistorySize);
     searchMemory = SearchMemory{};
+    std::memset(transTable, 0, sizeof(TableEntry) * 2 * kTableHalf);
+    probeLimit = 6;
+    CloseTransFile();
     orderPvMove = orderKiller1 = orderKiller2 = orderKiller3 = orderKiller4 = 0;
     // The keys of the first game of a run: drawn from the starting seed.
     randomSeed = kInitialRandomSeed;
