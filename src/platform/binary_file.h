@@ -30,7 +30,7 @@ bool SeekBinaryFile(BinaryFile& file, int32_t offset);
 bool BinaryFileLength(const BinaryFile& file, int32_t& length);
 // Reads exactly `size` bytes at the file position and moves past them. False
 // when fewer are there (the end of the file) or the read fails; the record
-// is then unspecified.
+// then holds whatever part was read.
 bool ReadBinaryRecord(BinaryFile& file, void* record, std::size_t size);
 // Writes exactly `size` bytes at the file position and moves past them.
 bool WriteBinaryRecord(BinaryFile& file, const void* record, std::size_t size);
