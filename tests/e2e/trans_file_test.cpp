@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal_harness.h"
+
 namespace {
 
 constexpr std::size_t kRecordBytes = 38;
@@ -195,6 +197,29 @@ TEST_F(TransFileOption, FileThatCanBeNeitherOpenedNorCreatedGivesNoOutput) {
     EXPECT_EQ(0, run.status);
     EXPECT_EQ("", run.out);
     EXPECT_EQ("", run.err);
+}
+
+// A game opens the file it finds and never makes one; a damaged file (bytes
+// of no meaning, a partial record at the end) is no obstacle to play.
+TEST(TransFileInPlay, GameNeitherCreatesNorNeedsAGoodFile) {
+    const std::string moves = "force\ne2e4\ne7e5\ng1f3\nquit\n";
+    {
+        TerminalSession game;
+        SessionOptions options;
+        options.pipedInput = moves;
+        ASSERT_TRUE(game.Start({"5"}, options));
+        EXPECT_EQ(0, game.WaitForExit()) << game.ScreenDump();
+        EXPECT_FALSE(game.FileExists("hash.dat"));
+    }
+    std::string damaged;
+    for (int i = 0; i < 700 * 38 + 11; ++i) damaged += static_cast<char>((i * 131 + 7) & 0xFF);
+    TerminalSession game;
+    game.WriteFile("hash.dat", damaged);
+    SessionOptions options;
+    options.pipedInput = moves;
+    ASSERT_TRUE(game.Start({"5"}, options));
+    EXPECT_EQ(0, game.WaitForExit()) << game.ScreenDump();
+    EXPECT_EQ(damaged, game.ReadFile("hash.dat").value_or(""));
 }
 
 }  // namespace

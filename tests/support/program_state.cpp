@@ -8,6 +8,7 @@
 #include "board/move_tables.h"
 #include "board/movegen.h"
 #include "board/search_memory.h"
+#include "eval_state.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
 #include "search/trans_file.h"
@@ -38,4 +39,5 @@ void ResetProgramState() {
     pos.epSquare = kNoSquare;
     pos.lastMoveFrom = kNoSquare;
     pos.lastMoveTo = kNoSquare;
+    ResetEvalState();
 }
