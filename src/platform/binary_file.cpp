@@ -45,8 +45,9 @@ bool SeekBinaryFile(BinaryFile& file, int32_t offset) {
 bool BinaryFileLength(const BinaryFile& file, int32_t& length) {
     struct stat status;
     if (!BinaryFileIsOpen(file) || ::fstat(file.descriptor, &status) != 0) return false;
-    if (status.st_size > INT32_MAX) return false;
-    length = static_cast<int32_t>(status.st_size);
+    // Record files are far smaller; a larger file reads as the largest length
+    // there is, so that nobody takes it for a short one.
+    length = status.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(status.st_size);
     return true;
 }
 

@@ -26,7 +26,8 @@ void CloseBinaryFile(BinaryFile& file);
 // Places the file position at a byte offset from the start. An offset past
 // the end is allowed: a write there grows the file, the gap reading as zeros.
 bool SeekBinaryFile(BinaryFile& file, int32_t offset);
-// The length of the file in bytes (the file position does not move).
+// The length of the file in bytes (the file position does not move); a file
+// of 2 GiB or more gives INT32_MAX.
 bool BinaryFileLength(const BinaryFile& file, int32_t& length);
 // Reads exactly `size` bytes at the file position and moves past them. False
 // when fewer are there (the end of the file) or the read fails; the record
