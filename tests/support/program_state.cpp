@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "board/board_model.h"
+#include "board/hash_keys.h"
 #include "board/move_tables.h"
+#include "board/movegen.h"
+#include "board/search_memory.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
 
@@ -21,4 +24,13 @@ void ResetProgramState() {
     std::memset(gameRecord, 0, sizeof(GameRecord) * kGameRecordSize);
     std::memset(moveBuffer, 0, sizeof(MoveNode) * kMoveBufferSize);
     std::memset(plyStart, 0, sizeof plyStart);
+    std::memset(history, 0, kHistorySize);
+    searchMemory = SearchMemory{};
+    orderPvMove = orderKiller1 = orderKiller2 = orderKiller3 = orderKiller4 = 0;
+    // The keys of the first game of a run: drawn from the starting seed.
+    randomSeed = kInitialRandomSeed;
+    InitHashKeys();
+    pos.epSquare = kNoSquare;
+    pos.lastMoveFrom = kNoSquare;
+    pos.lastMoveTo = kNoSquare;
 }

@@ -1,0 +1,274 @@
+#include "board/make_move.h"
+
+#include "board/attacks.h"
+#include "board/hash_keys.h"
+#include "board/position_bookkeeping.h"
+#include "board/search_memory.h"
+
+namespace {
+
+// The per-kind count that a promotion to `kind` raises or lowers.
+int16_t& PromotedKindCount(Side side, PieceKind kind) {
+    switch (kind) {
+        case kKnight:
+            return pos.knightCount[side];
+        case kBishop:
+            return pos.bishopCount[side];
+        case kRook:
+            return pos.rookCount[side];
+        case kCardinal:
+            return pos.cardinalCount[side];
+        case kMarshal:
+            return pos.marshalCount[side];
+        default:
+            return pos.queenCount[side];
+    }
+}
+
+inline int16_t Add16(int16_t a, int b) {
+    return static_cast<int16_t>(a + b);
+}
+
+}  // namespace
+
+void ApplyMove(Side side, MoveNode& node, int16_t& capturedKind, int16_t& capturedSide,
+               int16_t& fromValue, int16_t& toValue, int16_t& scoreChange) {
+    Position& p = pos;
+    const Square f = node.from;
+    const Square t = node.to;
+    const Side other = opposite[side];
+
+    ++p.gameLength;
+    p.epSquare = kNoSquare;
+    p.lastMoveFrom = f;
+    p.lastMoveTo = t;
+    scoreChange = 0;
+    // Entries past the end of the record are never written; the game length
+    // and the search depth are meant to stay inside it.
+    GameRecord* record = p.gameLength < kGameRecordSize ? &gameRecord[p.gameLength] : nullptr;
+    if (record != nullptr) record->move = MakeMoveWord(f, t);
+
+    if (node.flags & kCastleFlag) {
+        if (record != nullptr) {
+            record->capturedKind = kNone;
+            record->capturedSide = side;
+        }
+        CastleMove(side, f, t, kCastleMake);
+        return;
+    }
+
+    const PieceKind mover = p.board[f];
+    if (!(node.flags & kCaptureFlag) && mover != kPawn)
+        ++searchMemory.repetitionCount[side][p.positionKey & 0xFF];
+
+    capturedSide = p.color[t];
+    capturedKind = p.board[t];
+    fromValue = p.squareValue[f];
+    toValue = p.squareValue[t];
+    if (record != nullptr) {
+        record->capturedKind = capturedKind;
+        record->capturedSide = capturedSide;
+    }
+
+    const int16_t fileFrom = FileOf(f);
+    const int16_t fileTo = FileOf(t);
+    if (capturedSide != kNeutral) {
+        AdjustPieceList(capturedSide, t, kRemoveFromList);
+        if (capturedKind == kPawn) --p.pawnCount[capturedSide][fileTo];
+        if (mover == kPawn) {
+            int16_t* pawns = p.pawnCount[side];
+            --pawns[fileFrom];
+            ++pawns[fileTo];
+            const int left = pawns[fileFrom] + 1;
+            const int joined = pawns[fileTo];
+            if (left < joined) {
+                scoreChange = Add16(scoreChange, -15);
+            } else if (left > joined) {
+                scoreChange = Add16(scoreChange, 15);
+            } else if (fileTo == 0 || fileTo == kFiles - 1 || pawns[2 * fileTo - fileFrom] == 0) {
+                scoreChange = Add16(scoreChange, -15);
+            }
+        }
+        p.material[other] = Add16(p.material[other], -pieceValue[capturedKind]);
+        if (capturedKind == kPawn) p.pawnMaterial[other] = Add16(p.pawnMaterial[other], -100);
+        ToggleHashKey(other, capturedKind, t);
+        scoreChange = Add16(scoreChange, toValue);
+        ++p.moveCount[t];
+    }
+
+    p.color[t] = p.color[f];
+    p.board[t] = mover;
+    p.squareValue[t] = p.squareValue[f];
+    p.pieceIndex[t] = p.pieceIndex[f];
+    p.pieceList[side][p.pieceIndex[t]] = t;
+    p.color[f] = kNeutral;
+    p.board[f] = kNone;
+
+    if (mover == kPawn) {
+        if (t - f == 20) p.epSquare = static_cast<Square>(f + 10);
+        if (f - t == 20) p.epSquare = static_cast<Square>(f - 10);
+    }
+
+    if (node.flags & kPromotionFlag) {
+        const auto kind = static_cast<PieceKind>(node.flags & kPromotionKindMask);
+        p.board[t] = kind;
+        ++PromotedKindCount(side, kind);
+        --p.pawnCount[side][fileTo];
+        p.material[side] = Add16(p.material[side], pieceValue[kind] - 100);
+        p.pawnMaterial[side] = Add16(p.pawnMaterial[side], -100);
+        ToggleHashKey(side, kPawn, f);
+        ToggleHashKey(side, kind, f);
+        scoreChange = Add16(scoreChange, -fromValue);
+    }
+
+    if (node.flags & kEnPassantFlag) {
+        EnPassantCapture(other, f, t, kEnPassantRemove);
+    } else {
+        ToggleHashKey(side, p.board[t], f);
+        ToggleHashKey(side, p.board[t], t);
+    }
+    ++p.moveCount[f];
+}
+
+void RetractMove(Side side, MoveNode& node, int16_t capturedKind, int16_t capturedSide,
+                 int16_t fromValue, int16_t toValue) {
+    Position& p = pos;
+    const Square f = node.from;
+    const Square t = node.to;
+    const Side other = opposite[side];
+
+    p.epSquare = kNoSquare;
+    --p.gameLength;
+
+    if (node.flags & kCastleFlag) {
+        CastleMove(side, f, t, kCastleRetract);
+        return;
+    }
+
+    p.color[f] = p.color[t];
+    p.board[f] = p.board[t];
+    p.squareValue[f] = fromValue;
+    p.pieceIndex[f] = p.pieceIndex[t];
+    p.pieceList[side][p.pieceIndex[f]] = f;
+    p.color[t] = capturedSide;
+    p.board[t] = capturedKind;
+    p.squareValue[t] = toValue;
+
+    const int16_t fileFrom = FileOf(f);
+    const int16_t fileTo = FileOf(t);
+    if (node.flags & kPromotionFlag) {
+        const auto kind = static_cast<PieceKind>(node.flags & kPromotionKindMask);
+        p.board[f] = kPawn;
+        ++p.pawnCount[side][fileTo];
+        --PromotedKindCount(side, kind);
+        p.material[side] = Add16(p.material[side], 100 - pieceValue[kind]);
+        p.pawnMaterial[side] = Add16(p.pawnMaterial[side], 100);
+        ToggleHashKey(side, kind, t);
+        ToggleHashKey(side, kPawn, t);
+    }
+
+    const PieceKind mover = p.board[f];
+    if (capturedSide != kNeutral) {
+        AdjustPieceList(capturedSide, t, kAppendToList);
+        if (capturedKind == kPawn) ++p.pawnCount[capturedSide][fileTo];
+        if (mover == kPawn) {
+            --p.pawnCount[side][fileTo];
+            ++p.pawnCount[side][fileFrom];
+        }
+        p.material[other] = Add16(p.material[other], pieceValue[capturedKind]);
+        if (capturedKind == kPawn) p.pawnMaterial[other] = Add16(p.pawnMaterial[other], 100);
+        ToggleHashKey(other, capturedKind, t);
+        --p.moveCount[t];
+    }
+
+    if (node.flags & kEnPassantFlag) {
+        EnPassantCapture(other, f, t, kEnPassantRestore);
+    } else {
+        ToggleHashKey(side, mover, f);
+        ToggleHashKey(side, mover, t);
+    }
+    --p.moveCount[f];
+
+    if (!(node.flags & kCaptureFlag) && mover != kPawn)
+        --searchMemory.repetitionCount[side][p.positionKey & 0xFF];
+}
+
+int16_t CastleMove(Side side, Square kingFrom, Square kingTo, int16_t mode) {
+    Position& p = pos;
+    Square kf = kingFrom;
+    Square kt = kingTo;
+    Square rf;
+    Square rt;
+    if (kt > kf) {
+        rf = static_cast<Square>(kf + 4);
+        rt = static_cast<Square>(kt - 1);
+    } else {
+        rf = static_cast<Square>(kf - 5);
+        rt = static_cast<Square>(kt + 1);
+    }
+
+    if (mode == kCastleTest) {
+        // The start square first: only from there are the rook squares on
+        // the board at all.
+        if (kf != kingStart[side]) return 0;
+        if (p.board[kf] != kKing || p.board[rf] != kRook) return 0;
+        if (p.moveCount[kf] != 0 || p.moveCount[rf] != 0) return 0;
+        const Square low = kf < rf ? kf : rf;
+        const Square high = kf < rf ? rf : kf;
+        for (Square q = static_cast<Square>(low + 1); q < high; ++q)
+            if (p.color[q] != kNeutral) return 0;
+        const Side other = opposite[side];
+        const int16_t step = kt > kf ? 1 : -1;
+        for (Square q = kf;; q = static_cast<Square>(q + step)) {
+            if (SquareAttacked(q, other)) return 0;
+            if (q == kt) break;
+        }
+        return 1;
+    }
+
+    if (mode == kCastleMake) {
+        p.castled[side] = 1;
+        ++p.moveCount[kf];
+        ++p.moveCount[rf];
+    } else {
+        p.castled[side] = 0;
+        --p.moveCount[kf];
+        --p.moveCount[rf];
+        Square swap = kf;
+        kf = kt;
+        kt = swap;
+        swap = rf;
+        rf = rt;
+        rt = swap;
+    }
+
+    p.board[kt] = kKing;
+    p.color[kt] = side;
+    p.pieceIndex[kt] = 0;
+    p.board[kf] = kNone;
+    p.color[kf] = kNeutral;
+    p.board[rt] = kRook;
+    p.color[rt] = side;
+    p.pieceIndex[rt] = p.pieceIndex[rf];
+    p.board[rf] = kNone;
+    p.color[rf] = kNeutral;
+    p.pieceList[side][0] = kt;
+    p.pieceList[side][p.pieceIndex[rt]] = rt;
+    ToggleHashKey(side, kKing, kf);
+    ToggleHashKey(side, kKing, kt);
+    ToggleHashKey(side, kRook, rf);
+    ToggleHashKey(side, kRook, rt);
+    return 1;
+}
+
+void EnPassantCapture(Side takenSide, Square from, Square to, int16_t mode) {
+    const Square victim = static_cast<Square>(to > from ? to - 10 : to + 10);
+    if (mode == kEnPassantRemove) {
+        pos.board[victim] = kNone;
+        pos.color[victim] = kNeutral;
+    } else {
+        pos.board[victim] = kPawn;
+        pos.color[victim] = takenSide;
+    }
+    RebuildPosition();
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the built perft tool over every position of a perft file at every
+# depth the file lists and reports each count that differs.
+#
+#   tools/perft-check.sh [PERFT_TOOL [PERFT_FILE]]
+#
+# Defaults: build/varnochess-perft and tests/data/perft.txt. A line of the
+# file is "FEN;perft(1);perft(2);..."; lines starting with '#' are comments.
+# Exit status: 0 when every count matches, 1 on any mismatch, 2 on bad use.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+tool="${1:-$root/build/varnochess-perft}"
+file="${2:-$root/tests/data/perft.txt}"
+if [[ ! -x "$tool" ]]; then echo "perft-check: no perft tool at $tool (build first)" >&2; exit 2; fi
+if [[ ! -r "$file" ]]; then echo "perft-check: cannot read $file" >&2; exit 2; fi
+
+start=$(date +%s%N)
+checked=0
+mismatches=0
+while IFS= read -r line || [[ -n "$line" ]]; do
+    [[ -z "$line" || "$line" == \#* ]] && continue
+    IFS=';' read -r -a fields <<<"$line"
+    fen="${fields[0]}"
+    for ((depth = 1; depth < ${#fields[@]}; depth++)); do
+        expected="${fields[$depth]}"
+        got=$("$tool" "$fen" "$depth" | tail -n 1)
+        checked=$((checked + 1))
+        if [[ "$got" != "$expected" ]]; then
+            echo "MISMATCH depth $depth: expected $expected, got ${got:-nothing}: $fen"
+            mismatches=$((mismatches + 1))
+        fi
+    done
+done <"$file"
+end=$(date +%s%N)
+elapsed_ms=$(((end - start) / 1000000))
+printf 'perft-check: %d counts checked, %d mismatches, %d.%03d s\n' "$checked" "$mismatches" \
+    $((elapsed_ms / 1000)) $((elapsed_ms % 1000))
+[[ $mismatches -eq 0 ]]
