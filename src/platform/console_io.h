@@ -4,6 +4,10 @@
 // Output reaches the terminal in the order it is written and is never held
 // back once a call returns, so text and control sequences cannot be
 // reordered. A line feed goes out as carriage return and line feed.
+//
+// Erasing the display (ESC [ 2 J) also homes the cursor, as on the console
+// the program was made for: terminals of the xterm family leave the cursor
+// in place, so ESC [ H is sent right after every such sequence.
 #pragma once
 
 #include <cstddef>
@@ -31,3 +35,5 @@ std::string TakeCapturedOutput();  // returns and clears what was captured
 void StopOutputCapture();
 // Test seam: force the shade characters for UTF-8 (true) or code page 437.
 void SetShadeCharsetForTest(bool utf8);
+// Test seam: forget the choice, so the next shade is decided from the locale.
+void DecideShadeCharsetAgainForTest();
