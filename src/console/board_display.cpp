@@ -1,9 +1,10 @@
 #include "console/board_display.h"
 
 #include "console/input_end.h"
-#include "console/pending_operations.h"
 #include "console/players.h"
 #include "console/status_panel.h"
+#include "eval/evaluate.h"
+#include "eval/position_analysis.h"
 #include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"

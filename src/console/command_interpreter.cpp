@@ -10,11 +10,11 @@
 #include "console/input_end.h"
 #include "console/levels.h"
 #include "console/new_game.h"
-#include "console/pending_operations.h"
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "console/take_back.h"
 #include "console/typed_moves.h"
+#include "eval/evaluate.h"
 #include "frame/flags.h"
 #include "platform/console_io.h"
 #include "search/driver.h"
@@ -145,7 +145,7 @@ void CommandSave() {
     SaveGameFile();
 }
 void CommandRandom() {
-    randomSpread = 6;
+    ev.randomSpread = 6;
 }
 void CommandEasy() {
     Toggle(flags.easy);
@@ -289,7 +289,7 @@ void ShowCommandSummary() {
     PlaceCursor(40, 21);
     ConsolePrintf("Depth: %d", depthLimit);
     PlaceCursor(40, 22);
-    ConsolePrintf("Random: %s", randomSpread != 0 ? "ON" : "OFF");
+    ConsolePrintf("Random: %s", ev.randomSpread != 0 ? "ON" : "OFF");
     PlaceCursor(40, 23);
     ConsolePrintf("Transposition table: %s", flags.hash ? "ON" : "OFF");
     WaitKey();
@@ -312,5 +312,5 @@ void AskContempt() {
     AskNumber("contempt= ", contempt, AsTyped);
 }
 void AskXwndw() {
-    AskNumber("xwndw= ", xwndw, AsTyped);
+    AskNumber("xwndw= ", ev.xwndw, AsTyped);
 }

@@ -7,27 +7,28 @@
 #include "console/board_display.h"
 #include "console/clock.h"
 #include "console/levels.h"
-#include "console/pending_operations.h"
 #include "console/players.h"
 #include "console/status_panel.h"
+#include "eval/evaluate.h"
+#include "eval/position_analysis.h"
 #include "frame/flags.h"
 #include "search/driver.h"
 #include "search/trans_table.h"
 
 void StartNewGame() {
     // The next evaluation recomputes its weights.
-    phase = -1;
-    latePhase = -1;
+    ev.phase = -1;
+    ev.latePhase = -1;
 
     flags.bothSides = flags.reverse = flags.quit = flags.post = flags.gameOver = flags.force = 0;
     flags.beep = flags.easy = flags.hash = 1;
 
     lastElapsed = 0;
     nodeCount = 0;
-    randomSpread = 0;
+    ev.randomSpread = 0;
     Awindow = 90;
     Bwindow = 90;
-    xwndw = 90;
+    ev.xwndw = 90;
     depthLimit = 6;
     contempt = 0;
     pos.gameLength = 0;
@@ -36,12 +37,12 @@ void StartNewGame() {
     hintMove = kOpeningHint;
 
     ClearRepetitionCounts();
-    minorsDeveloped[kWhite] = minorsDeveloped[kBlack] = 0;
+    analysis.minorsDeveloped[kWhite] = analysis.minorsDeveloped[kBlack] = 0;
     pos.castled[kWhite] = pos.castled[kBlack] = 0;
 
     captureAtPly[0] = 0;
     pawnSeventhAtPly[0] = 0;
-    positionalScore[0] = 12000;
+    ev.positionalScore[0] = 12000;
     moveScoreAtPly[0] = 12000;
 
     opponent = kWhite;

@@ -1,8 +1,6 @@
 // INTERIM definitions of operations the console calls before their owners'
 // code has landed on this branch. Each operation only says so on the message
-// line; each section is to be deleted as its owner's code is merged.
-
-#include "console/pending_operations.h"
+// line; each group below is to be deleted as its owner's code is merged.
 
 #include "console/board_editor.h"
 #include "console/game_files.h"
@@ -36,21 +34,6 @@ void ChooseComputerMove(Side, int16_t) {
     flags.bothSides = 0;
 }
 void ClearTransTable() {}
-
-// --- the evaluation ---
-int16_t phase = -1;
-int16_t latePhase = -1;
-int16_t randomSpread = 0;
-int16_t xwndw = 90;
-int16_t minorsDeveloped[2];
-int16_t positionalScore[kMaxPly];
-
-void PrepareEvaluation() {
-    NotAvailable();
-}
-void FullScore(Side, int16_t& score) {
-    score = 0;
-}
 
 // --- game files, board editor, take-back, hint, speed test ---
 void SaveGameFile() {

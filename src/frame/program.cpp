@@ -4,9 +4,9 @@
 #include "console/clock.h"
 #include "console/command_interpreter.h"
 #include "console/new_game.h"
-#include "console/pending_operations.h"
 #include "console/players.h"
 #include "console/status_panel.h"
+#include "eval/evaluate.h"
 #include "frame/command_line.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
@@ -48,7 +48,7 @@ int RunProgram(int argc, char** argv) {
     flags.easy = line.easy;
     flags.hash = line.hash;
 
-    if (line.xGiven) xwndw = line.xValue;
+    if (line.xGiven) ev.xwndw = line.xValue;
 
     // The human's turn, or the computer's move for the human's side in a
     // computer match; then the computer's reply.

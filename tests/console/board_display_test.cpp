@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -142,6 +143,73 @@ TEST_F(BoardDisplayTest, CodePage437ShadesWhenTheTerminalIsNotUtf8) {
     const std::string bytes = TakeCapturedOutput();
     EXPECT_NE(bytes.find("\xb0\xb0\xb0\xb0\xb0"), std::string::npos);
     EXPECT_NE(bytes.find("\xb2\xb2\xb2\xb2\xb2"), std::string::npos);
+}
+
+// The value row of a square's cell: the top row, or the bottom one when the
+// board is reversed.
+std::string ValueText(ScreenModel& s, Square sq) {
+    const int f = flags.reverse ? 9 - FileOf(sq) : FileOf(sq);
+    const int r = flags.reverse ? 7 - RankOf(sq) : RankOf(sq);
+    return s.Text(5 * f + 2, 3 * (7 - r) + 1 + (flags.reverse ? 2 : 0), 3);
+}
+
+TEST_F(BoardDisplayTest, BoardValuesShowEachMansValueInItsCell) {
+    for (const int16_t reversed : {0, 1}) {
+        SetUp();
+        SetPosition("r4k3r/ppp3pppp/2n7/3Pp5/10/2N7/PP3PPPPP/R2Q1K3R w KQkq e6 0 1");
+        flags.reverse = reversed;
+        RefreshBoard(0, 0, 1, 0);
+        ShowBoardValues();
+        ScreenModel& s = Screen();
+        for (Square sq = 0; sq < kSquares; ++sq) {
+            if (pos.color[sq] == kNeutral) {
+                EXPECT_EQ(ValueText(s, sq).find(' '), std::string::npos) << sq;  // its shade
+            } else {
+                char text[8];
+                std::snprintf(text, sizeof text, "%3d", pos.squareValue[sq]);
+                EXPECT_EQ(ValueText(s, sq), text) << sq;
+            }
+        }
+        // The score line is the human's full score.
+        int16_t score = 0;
+        PrepareEvaluation();
+        FullScore(opponent, score);
+        EXPECT_EQ(Panel(5), "Score= " + std::to_string(score));
+    }
+}
+
+TEST_F(BoardDisplayTest, PieceValuesTryTheChosenPieceOnEverySquare) {
+    SetPosition(kStart);
+    const std::string before = WriteFen(kWhite);
+    const int16_t whiteKing = pos.pieceList[kWhite][0];
+    RefreshBoard(0, 0, 1, 0);
+    SetInputTextForTest("wq\n");
+    ShowPieceValues();
+    ScreenModel& s = Screen();
+    EXPECT_EQ(s.Text(53, 6, 12), "Enter piece:");
+    int differentValues = 0;
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        const std::string text = ValueText(s, sq);
+        EXPECT_EQ(text.find("░"), std::string::npos) << sq;
+        EXPECT_EQ(text.find("▓"), std::string::npos) << sq;
+        EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << sq;
+        if (text != ValueText(s, 0)) ++differentValues;
+    }
+    EXPECT_GT(differentValues, 0);  // the value depends on the square
+    // Everything is put back.
+    EXPECT_EQ(WriteFen(kWhite), before);
+    EXPECT_EQ(pos.pieceList[kWhite][0], whiteKing);
+
+    // A letter outside P N B R Q K gives kind 0, worth nothing anywhere; a
+    // side letter other than w or b scores nothing and leaves the shades.
+    SetInputTextForTest("bc\nxq\n");
+    ShowPieceValues();
+    for (Square sq = 0; sq < kSquares; ++sq) EXPECT_EQ(ValueText(Screen(), sq), "  0") << sq;
+    ShowPieceValues();
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        EXPECT_EQ(ValueText(Screen(), sq).find_first_of("0123456789"), std::string::npos) << sq;
+    }
+    EXPECT_EQ(WriteFen(kWhite), before);
 }
 
 }  // namespace

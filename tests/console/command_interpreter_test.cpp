@@ -45,7 +45,7 @@ TEST_F(CommandTest, SettingsPromptsStoreTheNumberTypedBehindThem) {
         {"depth 12", "depth= ", &depthLimit, 12},
         {"depth 40", "depth= ", &depthLimit, 40},  // stored as typed
         {"contempt 25", "contempt= ", &contempt, 25},
-        {"xwndw 150", "xwndw= ", &xwndw, 150},
+        {"xwndw 150", "xwndw= ", &ev.xwndw, 150},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -167,17 +167,30 @@ TEST_F(CommandTest, TheEndOfInputQuitsAndEveryLaterTurnQuitsAtOnce) {
     EXPECT_EQ(flags.quit, 1);
 }
 
+TEST_F(CommandTest, TheEndOfInputAtAPromptQuitsWithTheSettingUnchanged) {
+    for (const char* command : {"depth", "problem", "debug"}) {
+        SetUp();
+        depthLimit = 6;
+        mateThreshold = 9000;
+        Turn(command);
+        EXPECT_EQ(flags.quit, 1) << command;
+        EXPECT_EQ(inputEnded, 1) << command;
+        EXPECT_EQ(depthLimit, 6) << command;
+        EXPECT_EQ(mateThreshold, 9000) << command;
+    }
+}
+
 TEST_F(CommandTest, RandomStaysOnUntilANewGame) {
     Turn("random random quit");
-    EXPECT_EQ(randomSpread, 6);
+    EXPECT_EQ(ev.randomSpread, 6);
     Turn("new quit");
-    EXPECT_EQ(randomSpread, 0);
+    EXPECT_EQ(ev.randomSpread, 0);
 }
 
 TEST_F(CommandTest, TheSummaryListsTheCommandsAndTheSettings) {
     level = 4;
     flags.hash = 0;
-    randomSpread = 6;
+    ev.randomSpread = 6;
     depthLimit = 9;
     Turn("switch");  // the computer now plays White
     TakeCapturedOutput();
@@ -245,8 +258,8 @@ TEST_F(NewGameTest, PutsSwitchesSettingsRolesAndBoardBackButKeepsTheDisplaySwitc
     flags = Flags{1, 1, 1, 1, 1, 0, 1, 0, 0, 1};
     reverseVideo = 1;
     showCoordinates = 0;
-    randomSpread = 6;
-    Awindow = Bwindow = xwndw = 10;
+    ev.randomSpread = 6;
+    Awindow = Bwindow = ev.xwndw = 10;
     depthLimit = 2;
     contempt = 7;
     mateThreshold = 9990;
@@ -264,8 +277,8 @@ TEST_F(NewGameTest, PutsSwitchesSettingsRolesAndBoardBackButKeepsTheDisplaySwitc
     EXPECT_EQ(flags.timeUp, 1);  // not touched
     EXPECT_EQ(reverseVideo, 1);
     EXPECT_EQ(showCoordinates, 0);
-    EXPECT_EQ(randomSpread, 0);
-    EXPECT_EQ(Awindow + Bwindow + xwndw, 270);
+    EXPECT_EQ(ev.randomSpread, 0);
+    EXPECT_EQ(Awindow + Bwindow + ev.xwndw, 270);
     EXPECT_EQ(depthLimit, 6);
     EXPECT_EQ(contempt, 0);
     EXPECT_EQ(mateThreshold, 9000);
