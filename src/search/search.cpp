@@ -7,6 +7,8 @@
 #include "frame/flags.h"
 #include "search/console_hooks.h"
 #include "search/driver.h"
+#include "search/trans_file.h"
+#include "search/trans_table.h"
 
 int16_t contempt = 0;
 int16_t mateThreshold = 9000;
@@ -159,10 +161,11 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
 
     // Transposition lookup.
     if (depth > 0 && flags.hash && ply > 1) {
-        // TRANSPOSITION: ProbeTable(side, depth, alpha, beta, s) goes here and,
-        // when it misses, ProbeFile under the same arguments while transFile
-        // is open, depth > 5 and gameLength < 12. Both may change alpha,
-        // beta, s and searchMemory.expectedReply.
+        // Both may change alpha, beta, s and searchMemory.expectedReply; the
+        // file is asked only when the table missed.
+        if (!ProbeTable(side, depth, alpha, beta, s) && TransFileServes(depth)) {
+            ProbeFile(side, depth, alpha, beta, s);
+        }
         line[ply] = searchMemory.expectedReply;
         line[ply + 1] = 0;
         if (beta == kExactHitSignal) return s;
@@ -268,10 +271,10 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
 
     // Storing.
     if (flags.hash && ply <= iterationDepth && repetitions == 0 && best == alpha) {
-        // TRANSPOSITION: StoreInTable(side, best, depth, alpha, beta, mv of
-        // chosen) goes here, then StoreInFile(side, best, depth, alpha, beta,
-        // chosen.from, chosen.to) while transFile is open, depth > 5 and
-        // gameLength < 12.
+        StoreInTable(side, best, depth, alpha, beta, MakeMoveWord(chosen.from, chosen.to));
+        if (TransFileServes(depth)) {
+            StoreInFile(side, best, depth, alpha, beta, chosen.from, chosen.to);
+        }
     }
 
     if (depth > 0) Learn(side, ply, depth, best, beta, chosen);
