@@ -12,6 +12,7 @@
 #include "frame/tables.h"
 #include "platform/keyboard.h"
 #include "search/driver.h"
+#include "search/trans_file.h"
 
 namespace {
 
@@ -29,7 +30,10 @@ int RunProgram(int argc, char** argv) {
     if (!AllocateTables()) return 1;
 
     const CommandLine line = ReadCommandLine(argc, argv);
-    if (line.maintainFile) return 0;
+    if (line.maintainFile) {
+        MaintainTransFile();
+        return 0;
+    }
 
     level = 0;
     timeControlOn = 0;
@@ -48,6 +52,7 @@ int RunProgram(int argc, char** argv) {
     flags.easy = line.easy;
     flags.hash = line.hash;
     if (line.xGiven) ev.xwndw = line.xValue;
+    OpenTransFile();
 
     // The human's turn, or the computer's move for the human's side in a
     // computer match; then the computer's reply.
@@ -59,5 +64,6 @@ int RunProgram(int argc, char** argv) {
         }
         if (!flags.quit && !flags.gameOver && !flags.force) ChooseComputerMove(computer, 1);
     } while (!flags.quit);
+    CloseTransFile();
     return ExitProgram();
 }

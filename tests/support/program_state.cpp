@@ -11,6 +11,8 @@
 #include "eval_state.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
+#include "search/trans_file.h"
+#include "search/trans_table.h"
 
 void ResetProgramState() {
     static bool tablesReady = false;
@@ -27,6 +29,9 @@ void ResetProgramState() {
     std::memset(plyStart, 0, sizeof plyStart);
     std::memset(history, 0, kHistorySize);
     searchMemory = SearchMemory{};
+    std::memset(transTable, 0, sizeof(TableEntry) * 2 * kTableHalf);
+    probeLimit = 6;
+    CloseTransFile();
     orderPvMove = orderKiller1 = orderKiller2 = orderKiller3 = orderKiller4 = 0;
     // The keys of the first game of a run: drawn from the starting seed.
     randomSeed = kInitialRandomSeed;

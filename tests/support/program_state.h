@@ -4,8 +4,9 @@
 
 // Obtains the shared tables (once per test program), builds the move and
 // distance tables and clears the position, the switches, the game record,
-// the move buffer, the search's memories and the ordering words. The hash
-// keys are drawn afresh from the starting seed, as for the first game of a
+// the move buffer, the search's memories and the ordering words; empties the
+// transposition table (every field) and closes the transposition file. The
+// hash keys are drawn afresh from the starting seed, as for the first game of a
 // run, so randomSeed is left where those draws leave it; a test of the
 // generator itself sets randomSeed first.
 void ResetProgramState();
