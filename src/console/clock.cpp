@@ -1,5 +1,13 @@
 #include "console/clock.h"
 
+#include "console/players.h"
+#include "console/status_panel.h"
+#include "frame/flags.h"
+#include "platform/clock.h"
+#include "platform/console_io.h"
+#include "platform/keyboard.h"
+#include "search/driver.h"
+
 PeriodClock periodClock;
 int16_t timeControlOn = 0;
 int16_t controlMoves = 0;
@@ -14,3 +22,67 @@ int32_t budgetExtension = 0;
 int32_t ponderCredit = 0;
 int32_t nextClockCheck = 0;
 int32_t nodeRate = 0;
+
+namespace {
+constexpr int16_t kClockColumn = 65;
+constexpr int16_t kTopRow = 2;
+constexpr int16_t kBottomRow = 23;
+constexpr int32_t kClockCheckInterval = 50;
+}  // namespace
+
+int32_t ClockSeconds() {
+    return MonotonicSeconds();
+}
+
+void CheckClock(int16_t mode) {
+    moveElapsed = ClockSeconds() - moveStart;
+    if (moveElapsed < 0) moveElapsed = 0;
+    nextClockCheck += kClockCheckInterval;
+    if (KeyPoll() != 0) {
+        flags.timeUp = 1;
+        flags.bothSides = 0;
+    }
+    if (moveElapsed > lastElapsed || mode == 1) {
+        // The first iteration is never cut short by time.
+        if (moveElapsed > moveBudget + budgetExtension && iterationDepth > 1) flags.timeUp = 1;
+        lastElapsed = moveElapsed;
+        if (mode == 1) {
+            moveStart = ClockSeconds();
+            lastElapsed = 0;
+        }
+        nodeRate = moveElapsed > 0 ? nodeCount / (moveElapsed + ponderCredit) : 0;
+        nextClockCheck = nodeCount + kClockCheckInterval;
+        ShowClock();
+    }
+}
+
+void ShowClock() {
+    int32_t t = moveElapsed;
+    if (timeControlOn) t = periodClock.secondsLeft[sideToMove] - moveElapsed;
+    int32_t minutes = t / 60;
+    int32_t seconds = t - 60 * minutes;
+    if (minutes < 0) minutes = 0;
+    if (seconds < 0) seconds = 0;
+    const bool whiteAtBottom = !flags.reverse;
+    const bool atBottom = (sideToMove == kWhite) == whiteAtBottom;
+    PlaceCursor(kClockColumn, atBottom ? kBottomRow : kTopRow);
+    ConsolePrintf("%d:%2d   ", static_cast<int>(minutes), static_cast<int>(seconds));
+    if (flags.post) ShowNodeStats(nodeCount, nodeRate);
+}
+
+void StartControlPeriod() {
+    if (timeControlOn) {
+        for (int side = 0; side < 2; ++side) {
+            periodClock.movesLeft[side] = controlMoves;
+            periodClock.secondsLeft[side] = static_cast<int32_t>(controlMinutes) * 60;
+        }
+    } else {
+        for (int side = 0; side < 2; ++side) {
+            periodClock.movesLeft[side] = 0;
+            periodClock.secondsLeft[side] = 0;
+        }
+        level = static_cast<int32_t>(controlMinutes) * 60;
+    }
+    moveElapsed = 0;
+    CheckClock(1);
+}

@@ -1,4 +1,8 @@
-// The clock, the levels and the time control. Times are whole seconds.
+// The clock, the time control and the move timer. Times are whole seconds.
+//
+// The move timer runs from the end of one move to the end of the next, so
+// whatever the human spends, including the computer's thinking on the
+// human's time, is charged to the human.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +26,23 @@ extern int32_t budgetExtension;  // extra seconds granted to the current search
 extern int32_t ponderCredit;     // seconds spent thinking on the human's time
 extern int32_t nextClockCheck;   // nodeCount at which the search checks the clock next
 extern int32_t nodeRate;         // nodes per second, shown in the panel
+
+// Whole seconds of a monotonic clock. Only differences of its values are
+// used, so a change of the date, of the time of day or of daylight-saving
+// time never charges a side for time it did not spend.
+int32_t ClockSeconds();
+
+// Mode 0: the periodic check of a running search (every 50 nodes). It polls
+// the keyboard (a key stops the search and ends a computer match) and, once
+// per elapsed second, tests the budget and refreshes the clock field.
+// Mode 1: a move has just ended: measure it into moveElapsed and restart the
+// move timer.
+void CheckClock(int16_t mode);
+
+// The clock field of the side to move: the time of the move in progress, or
+// under a time control the side's time left in the period.
+void ShowClock();
+
+// Starts a control period for both sides (or, without a control, sets the
+// fixed time per move from the minutes) and restarts the move timer.
+void StartControlPeriod();

@@ -2,27 +2,316 @@
 
 #include <cstring>
 
+#include "board/notation.h"
+#include "console/board_display.h"
+#include "console/board_editor.h"
+#include "console/clock.h"
+#include "console/game_files.h"
+#include "console/input_end.h"
+#include "console/levels.h"
+#include "console/new_game.h"
 #include "console/players.h"
 #include "console/status_panel.h"
+#include "console/take_back.h"
+#include "console/typed_moves.h"
+#include "eval/evaluate.h"
+#include "eval/position_analysis.h"
 #include "frame/flags.h"
-#include "platform/keyboard.h"
+#include "platform/console_io.h"
+#include "search/driver.h"
+
+namespace {
+
+// The state of one human turn.
+struct CommandState {
+    char word[kMaxWordLength + 1];  // the word just read
+    int16_t done;                   // a move was played or a command handed the turn over
+};
+CommandState command;
+
+void Toggle(int16_t& sw) {
+    sw = sw == 0 ? 1 : 0;
+}
+
+void WholeScreen() {
+    ClearScreen();
+    RefreshBoard(0, 0, 1, 0);
+}
+
+// Reads the answer to a settings prompt. Only a number changes the setting;
+// anything else stays unread for the next command word.
+void AskNumber(const char* prompt, int16_t& setting, int16_t (*convert)(int16_t)) {
+    PutMessage(prompt);
+    long answer = 0;
+    const InputStatus status = ReadNumber(&answer);
+    if (status == InputStatus::kOk) {
+        setting = convert(static_cast<int16_t>(answer));
+    } else if (status == InputStatus::kEndOfInput) {
+        NoteEndOfInput();
+    }
+}
+
+int16_t AsTyped(int16_t n) {
+    return n;
+}
+
+int16_t MateThresholdFor(int16_t moves) {
+    return static_cast<int16_t>(10000 - 2 * moves);
+}
+
+// The computer takes a side and moves for it at once (through the main loop).
+void GiveComputer(Side side) {
+    computer = side;
+    opponent = opposite[side];
+    command.done = 1;
+    flags.force = 0;
+    iterationDepth = 0;
+}
+
+void CommandBoard() {
+    WholeScreen();
+}
+void CommandQuit() {
+    flags.quit = 1;
+}
+void CommandPost() {
+    Toggle(flags.post);
+}
+void CommandEdit() {
+    BoardEditor();
+}
+void CommandGo() {
+    command.done = 1;
+}
+void CommandHelp() {
+    ShowCommandSummary();
+}
+void CommandForce() {
+    Toggle(flags.force);
+}
+void CommandUndo() {
+    if (pos.gameLength > 0) TakeBackPly();
+}
+void CommandNew() {
+    StartNewGame();
+}
+void CommandList() {
+    WriteGameListing();
+}
+void CommandLevel() {
+    ChooseLevel();
+}
+void CommandHash() {
+    Toggle(flags.hash);
+}
+void CommandBeep() {
+    Toggle(flags.beep);
+}
+void CommandHint() {
+    ShowHint();
+}
+void CommandBoth() {
+    Toggle(flags.bothSides);
+    iterationDepth = 0;
+    ChooseComputerMove(opponent, 1);
+    command.done = 1;
+}
+void CommandReverse() {
+    Toggle(flags.reverse);
+    WholeScreen();
+}
+void CommandSwitch() {
+    computer = opposite[computer];
+    opponent = opposite[opponent];
+    flags.force = 0;
+    iterationDepth = 0;
+    command.done = 1;
+}
+void CommandWhite() {
+    GiveComputer(kWhite);
+}
+void CommandBlack() {
+    GiveComputer(kBlack);
+}
+void CommandRemove() {
+    if (pos.gameLength > 1) {
+        TakeBackPly();
+        TakeBackPly();
+    }
+}
+void CommandGet() {
+    LoadGameFile();
+}
+void CommandSave() {
+    SaveGameFile();
+}
+void CommandRandom() {
+    ev.randomSpread = 6;
+}
+void CommandEasy() {
+    Toggle(flags.easy);
+}
+void CommandCoords() {
+    Toggle(showCoordinates);
+    RefreshBoard(0, 0, 1, 0);
+}
+void CommandTest() {
+    PutMessage("Testing MoveList Speed");
+    TimeMoveList();
+    PutMessage("Testing CaptureList Speed");
+    TimeCaptureList();
+}
+void CommandReverseVideo() {
+    Toggle(reverseVideo);
+    RefreshBoard(0, 0, 1, 0);
+}
+
+struct Command {
+    const char* word;
+    void (*run)();
+};
+
+constexpr Command commands[] = {
+    {"bd", CommandBoard},      {"quit", CommandQuit},       {"exit", CommandQuit},
+    {"post", CommandPost},     {"edit", CommandEdit},       {"go", CommandGo},
+    {"help", CommandHelp},     {"force", CommandForce},     {"undo", CommandUndo},
+    {"new", CommandNew},       {"list", CommandList},       {"level", CommandLevel},
+    {"hash", CommandHash},     {"beep", CommandBeep},       {"Awindow", AskAwindow},
+    {"Bwindow", AskBwindow},   {"hint", CommandHint},       {"problem", AskMateSearch},
+    {"both", CommandBoth},     {"reverse", CommandReverse}, {"switch", CommandSwitch},
+    {"white", CommandWhite},   {"black", CommandBlack},     {"remove", CommandRemove},
+    {"get", CommandGet},       {"save", CommandSave},       {"depth", AskDepthLimit},
+    {"random", CommandRandom}, {"easy", CommandEasy},       {"contempt", AskContempt},
+    {"xwndw", AskXwndw},       {"coords", CommandCoords},   {"test", CommandTest},
+    {"p", ShowBoardValues},    {"debug", ShowPieceValues},  {"rv", CommandReverseVideo},
+};
+
+// Plays the predicted reply, searches the position after it until a key is
+// pressed or the search ends by itself, and takes the reply back. What the
+// search found is kept for the turn if the human then plays that reply.
+void ThinkOnHumansTime() {
+    moveStart = ClockSeconds();
+    FormatMove(static_cast<Square>(hintMove >> 8), static_cast<Square>(hintMove & 0xFF), 0);
+    std::strcpy(command.word, moveText1);
+    const int16_t savedEpSquare = pos.epSquare;
+    Move move = 0;
+    if (ParseUserMove(command.word, 1, move)) {
+        PromptMove();
+        ChooseComputerMove(computer, 2);
+        ParseUserMove(moveText1, 2, move);
+        if (iterationDepth > 0) --iterationDepth;
+    }
+    ponderCredit = ClockSeconds() - moveStart;
+    pos.epSquare = savedEpSquare;
+}
+
+void CarryOutCommands(const char* word) {
+    for (const Command& c : commands) {
+        if (std::strcmp(word, c.word) == 0) c.run();
+    }
+}
+
+}  // namespace
 
 void AwaitCommand() {
     flags.quit = 0;
+    command.done = 0;
     sideToMove = opponent;
     ShowMoveNumber();
-    for (;;) {
-        PromptMove();
-        char word[kMaxWordLength + 1];
-        const InputStatus status = ReadWord(word, sizeof word);
-        if (status == InputStatus::kEndOfInput) {
-            flags.quit = 1;
-            return;
-        }
-        if (status != InputStatus::kOk) continue;
-        if (std::strcmp(word, "quit") == 0 || std::strcmp(word, "exit") == 0) {
-            flags.quit = 1;
-            return;
-        }
+    ponderCredit = 0;
+    if (inputEnded) {
+        // Nothing more can be typed: leave as "quit" does.
+        flags.quit = 1;
+        return;
     }
+
+    if (hintMove != 0 && !flags.easy) ThinkOnHumansTime();
+
+    while (!command.done && !flags.quit) {
+        PromptMove();
+        const InputStatus status = ReadWord(command.word, sizeof command.word);
+        if (status == InputStatus::kEndOfInput) {
+            NoteEndOfInput();
+            break;
+        }
+        // A word too long for the buffer is neither a move nor a command.
+        if (status != InputStatus::kOk || command.word[0] == '\0') continue;
+        sideToMove = opponent;
+        Move move = 0;
+        command.done = ParseUserMove(command.word, 0, move);
+        if (command.done && move != hintMove) {
+            iterationDepth = 0;
+            ponderCredit = 0;
+        }
+        CarryOutCommands(command.word);
+    }
+
+    EraseMessage();
+    CheckClock(1);
+    if (flags.force) {
+        computer = opponent;
+        opponent = opposite[computer];
+    }
+}
+
+void ShowCommandSummary() {
+    static const char* const lines[] = {
+        "CHESS command summary",
+        "g1f3     move from g1 to f3      quit      Exit Chess",
+        "Nf3      move knight to f3       beep      on/off",
+        "o-o      castle king side        easy      on/off",
+        "o-o-o    castle queen side       hash      on/off",
+        "bd       redraw board            reverse   board display",
+        "list     game to chess.lst       test      test speed ",
+        "undo     undo last ply           remove    take back a move",
+        "edit     edit board              force     enter game moves",
+        "switch   sides with computer     both      computer match",
+        "white    computer plays white    black     computer plays black",
+        "depth    set search depth        level     select level",
+        "post     principle variation     hint      suggest a move",
+        "save     game to file            get       game from file",
+        "random   randomize play          new       start new game",
+        "rv       toggle reverse video    coords    toggle coords",
+        "p        show coordinate values",
+    };
+    ClearScreen();
+    for (const char* line : lines) {
+        ConsoleWrite(line);
+        ConsoleChar('\n');
+    }
+    PlaceCursor(10, 21);
+    ConsolePrintf("Computer: %s", sideName[computer]);
+    PlaceCursor(10, 22);
+    ConsolePrintf("Opponent: %s", sideName[opponent]);
+    PlaceCursor(10, 23);
+    ConsolePrintf("Level: %ld", static_cast<long>(level));
+    PlaceCursor(10, 24);
+    ConsolePrintf("Easy mode: %s", flags.easy ? "ON" : "OFF");
+    PlaceCursor(40, 21);
+    ConsolePrintf("Depth: %d", depthLimit);
+    PlaceCursor(40, 22);
+    ConsolePrintf("Random: %s", ev.randomSpread != 0 ? "ON" : "OFF");
+    PlaceCursor(40, 23);
+    ConsolePrintf("Transposition table: %s", flags.hash ? "ON" : "OFF");
+    WaitKey();
+    WholeScreen();
+}
+
+void AskAwindow() {
+    AskNumber("Awindow= ", Awindow, AsTyped);
+}
+void AskBwindow() {
+    AskNumber("Bwindow= ", Bwindow, AsTyped);
+}
+void AskMateSearch() {
+    AskNumber("Enter moves Cmptr should mate in: ", mateThreshold, MateThresholdFor);
+}
+void AskDepthLimit() {
+    AskNumber("depth= ", depthLimit, AsTyped);
+}
+void AskContempt() {
+    AskNumber("contempt= ", contempt, AsTyped);
+}
+void AskXwndw() {
+    AskNumber("xwndw= ", ev.xwndw, AsTyped);
 }

@@ -1,6 +1,26 @@
-// The human's turn: the prompt, typed moves and the command words.
+// The human's turn: the prompt, typed moves, the command words and the
+// settings they change.
 #pragma once
 
-// Runs the human's turn. Returns once a legal move has been played or a
-// command has ended the turn or asked to quit (flags.quit).
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+// Runs the human's turn: thinks on the human's time when allowed, then reads
+// words until one is a legal move or a command that hands the move over, or
+// the human quits (flags.quit). Every word is offered to the move parser
+// first, then compared with the command words.
 void AwaitCommand();
+
+// The command summary with the current settings; waits for a key.
+void ShowCommandSummary();
+
+// The settings prompts. Each reads one number behind its prompt; an answer
+// that is not a number leaves the setting as it was and is read as the next
+// word.
+void AskAwindow();
+void AskBwindow();
+void AskMateSearch();
+void AskDepthLimit();
+void AskContempt();
+void AskXwndw();

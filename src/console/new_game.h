@@ -1,4 +1,12 @@
-// Puts the whole program back to the start of a game.
+// Puts the whole program back to the start of a game: switches and search
+// settings to their defaults, an empty game history and search memory, fresh
+// hash keys, the start position, the time control settled (or a level asked
+// for), the move timer restarted and the screen redrawn.
 #pragma once
+
+#include "board/board_model.h"
+
+// The reply expected from White at the start of a game: e2-e4.
+inline constexpr Move kOpeningHint = MakeMoveWord(14, 34);
 
 void StartNewGame();

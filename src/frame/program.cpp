@@ -4,11 +4,15 @@
 #include "console/clock.h"
 #include "console/command_interpreter.h"
 #include "console/new_game.h"
+#include "console/players.h"
 #include "console/status_panel.h"
+#include "eval/evaluate.h"
+#include "eval/position_analysis.h"
 #include "frame/command_line.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
 #include "platform/keyboard.h"
+#include "search/driver.h"
 
 namespace {
 
@@ -45,8 +49,17 @@ int RunProgram(int argc, char** argv) {
     flags.easy = line.easy;
     flags.hash = line.hash;
 
+    if (line.xGiven) ev.xwndw = line.xValue;
+
+    // The human's turn, or the computer's move for the human's side in a
+    // computer match; then the computer's reply.
     do {
-        AwaitCommand();
+        if (flags.bothSides && !flags.gameOver) {
+            ChooseComputerMove(opponent, 1);
+        } else {
+            AwaitCommand();
+        }
+        if (!flags.quit && !flags.gameOver && !flags.force) ChooseComputerMove(computer, 1);
     } while (!flags.quit);
     return ExitProgram();
 }

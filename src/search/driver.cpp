@@ -1,5 +1,5 @@
 #include "search/driver.h"
 
-int16_t iterationDepth = 0;
+// iterationDepth is defined with the evaluation, which reads it from below.
 int32_t nodeCount = 0;
 Move hintMove = 0;

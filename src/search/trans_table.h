@@ -16,3 +16,8 @@ static_assert(sizeof(TableEntry) == 10);
 constexpr int kTableHalf = 2048;
 
 extern TableEntry (*transTable)[kTableHalf];  // [2][2048]
+
+extern int16_t probeLimit;  // slots looked at beyond a position's home slot
+
+// Frees every slot (only while the table is in use, flags.hash).
+void ClearTransTable();

@@ -65,14 +65,16 @@ TEST(TerminalHarness, TypedTextIsEchoedAndReadByTheProgram) {
     ASSERT_TRUE(RunShell(session,
                          "printf 'Name? '; read a b; "
                          "printf '\\033[5;10H[%s|%s]' \"$a\" \"$b\"; "
-                         "read c; printf '\\033[6;10H{%s}' \"$c\"; exit 3"));
+                         "read c; printf '\\033[6;10H{%s}\\033[1;1H\\033[K' \"$c\"; exit 3"));
     ASSERT_TRUE(session.WaitForText("Name? "));
     ASSERT_TRUE(session.TypeLine("hello world"));
     ASSERT_TRUE(session.WaitForTextAt(10, 5, "[hello|world]")) << session.ScreenDump();
     EXPECT_EQ(session.Row(1), "Name? hello world");  // the terminal's own echo
+    // A text going away: the script erases row 1 after showing the next line.
     ASSERT_TRUE(session.Type("sec"));
     ASSERT_TRUE(session.Type("ond\n"));
-    ASSERT_TRUE(session.WaitForTextAt(10, 6, "{second}")) << session.ScreenDump();
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Row(1).empty(); })) << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(10, 6, 8), "{second}");
     EXPECT_EQ(session.WaitForExit(), 3);
     EXPECT_FALSE(session.Running());
 }

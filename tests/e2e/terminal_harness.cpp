@@ -337,29 +337,31 @@ bool TerminalSession::Type(const std::string& text) {
     return true;
 }
 
-bool TerminalSession::WaitForText(const std::string& text, int timeoutMs) {
+bool TerminalSession::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     auto deadline = Deadline(timeoutMs);
     for (;;) {
         Pump(0);
-        for (int row = 1; row <= kRows; ++row) {
-            if (Row(row, false).find(text) != std::string::npos) return true;
-        }
+        if (condition()) return true;
         int left = MsLeft(deadline);
         if (left == 0) return false;
         Pump(left < 20 ? left : 20);
     }
 }
 
+bool TerminalSession::WaitForText(const std::string& text, int timeoutMs) {
+    return WaitUntil(
+        [&] {
+            for (int row = 1; row <= kRows; ++row) {
+                if (Row(row, false).find(text) != std::string::npos) return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
 bool TerminalSession::WaitForTextAt(int column, int row, const std::string& text, int timeoutMs) {
-    auto deadline = Deadline(timeoutMs);
     int cells = CellCount(text);
-    for (;;) {
-        Pump(0);
-        if (TextAt(column, row, cells) == text) return true;
-        int left = MsLeft(deadline);
-        if (left == 0) return false;
-        Pump(left < 20 ? left : 20);
-    }
+    return WaitUntil([&] { return TextAt(column, row, cells) == text; }, timeoutMs);
 }
 
 bool TerminalSession::WaitForQuiet(int quietMs, int timeoutMs) {

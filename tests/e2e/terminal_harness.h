@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,6 +71,10 @@ class TerminalSession {
     bool WaitForText(const std::string& text, int timeoutMs = kDefaultTimeoutMs);
     bool WaitForTextAt(int column, int row, const std::string& text,
                        int timeoutMs = kDefaultTimeoutMs);
+    // Waits until the condition holds, reading output meanwhile. False on
+    // timeout. For anything the other waits do not cover, e.g. a text going
+    // away or a cell turning to reverse video.
+    bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kDefaultTimeoutMs);
     // Waits until the program has written nothing for quietMs (at most
     // timeoutMs in all). False when output never paused.
     bool WaitForQuiet(int quietMs = 200, int timeoutMs = kDefaultTimeoutMs);

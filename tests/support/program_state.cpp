@@ -10,6 +10,7 @@
 #include "board/search_memory.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
+#include "eval_state.h"
 
 void ResetProgramState() {
     static bool tablesReady = false;
@@ -33,4 +34,5 @@ void ResetProgramState() {
     pos.epSquare = kNoSquare;
     pos.lastMoveFrom = kNoSquare;
     pos.lastMoveTo = kNoSquare;
+    ResetEvalState();
 }

@@ -1,0 +1,4 @@
+// Setting up a position by hand.
+#pragma once
+
+void BoardEditor();

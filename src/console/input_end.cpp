@@ -1,0 +1,10 @@
+#include "console/input_end.h"
+
+#include "frame/flags.h"
+
+int16_t inputEnded = 0;
+
+void NoteEndOfInput() {
+    inputEnded = 1;
+    flags.quit = 1;
+}

@@ -1,0 +1,232 @@
+#include "eval/evaluate.h"
+
+#include "board/attacks.h"
+#include "board/hash_keys.h"
+#include "board/move_tables.h"
+#include "eval/bare_king.h"
+#include "eval/king_term.h"
+#include "eval/pawn_term.h"
+#include "eval/piece_terms.h"
+
+EvalState ev;
+int16_t iterationDepth = 0;
+
+namespace {
+
+int16_t PieceMaterialOf(Side s) {
+    return static_cast<int16_t>(pos.material[s] - pos.pawnMaterial[s] - kBareKingMaterial);
+}
+
+// The phase from the pieces of both sides together: 0 with more than 6600,
+// 10 below 1400, linear in between.
+int16_t PhaseFor(int total) {
+    if (total > 6600) return 0;
+    if (total < 1400) return 10;
+    return static_cast<int16_t>((6600 - total) / 520);
+}
+
+int16_t LatePhaseFor(int total) {
+    if (total > 3600) return 0;
+    if (total < 1400) return 10;
+    return static_cast<int16_t>((3600 - total) / 220);
+}
+
+// Whether the node is worth the full score: always next to the root and
+// inside the nominal depth, never at the depth itself, and past it only when
+// the estimate lies near the window.
+bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t estimate) {
+    const int depth = iterationDepth;
+    if (ply == 1 || ply < depth) return true;
+    // Compared in full int width: a wide xwndw must widen the band, not wrap.
+    if (ply == depth + 1 || ply == depth + 2)
+        return alpha - ev.xwndw < estimate && estimate < beta + ev.xwndw;
+    if (ply > depth + 2) return alpha - 25 <= estimate && estimate <= beta + 25;
+    return false;
+}
+
+int16_t TermOf(Square sq, Side sideToMove) {
+    switch (pos.board[sq]) {
+        case kPawn:
+            return PawnTerm(sq, sideToMove);
+        case kKnight:
+            return KnightTerm(sq);
+        case kBishop:
+            return BishopTerm(sq);
+        case kRook:
+            return RookTerm(sq);
+        case kQueen:
+            return QueenTerm(sq);
+        case kKing:
+            return KingTerm(sq);
+        case kCardinal: {
+            const int16_t bishopHalf = BishopTerm(sq);
+            return static_cast<int16_t>(bishopHalf + KnightTerm(sq));
+        }
+        case kMarshal: {
+            const int16_t rookHalf = RookTerm(sq);
+            return static_cast<int16_t>(rookHalf + KnightTerm(sq));
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_t incrementalScore,
+                     int16_t& bareKingFlag, int16_t& inCheck) {
+    const Side opponent = opposite[side];
+    int16_t s = static_cast<int16_t>(pos.material[side] - pos.material[opponent] -
+                                     ev.positionalScore[ply - 1] - incrementalScore);
+    ev.hangingCount[0] = ev.hangingCount[1] = 0;
+
+    const bool whiteBare = pos.material[kWhite] == kBareKingMaterial &&
+                           (pos.pawnMaterial[kBlack] == 0 || PieceMaterialOf(kBlack) == 0);
+    const bool blackBare = pos.material[kBlack] == kBareKingMaterial &&
+                           (pos.pawnMaterial[kWhite] == 0 || PieceMaterialOf(kWhite) == 0);
+    bareKingFlag = (whiteBare || blackBare) ? 1 : 0;
+
+    const Square ownKing = pos.pieceList[side][0];
+    const Square enemyKing = pos.pieceList[opponent][0];
+    if (!bareKingFlag && WantsFullScore(ply, alpha, beta, s)) {
+        FillAttackMap(side, ev.attacks[side]);
+        if (ev.attacks[side][enemyKing] > 0) return static_cast<int16_t>(10001 - ply);
+        FillAttackMap(opponent, ev.attacks[opponent]);
+        inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
+        FullScore(side, s);
+    } else {
+        if (SquareAttacked(enemyKing, side)) return static_cast<int16_t>(10001 - ply);
+        inCheck = SquareAttacked(ownKing, opponent) ? 1 : 0;
+        if (bareKingFlag) BareKingScore(side, s);
+    }
+
+    ev.positionalScore[ply] = static_cast<int16_t>(s - pos.material[side] + pos.material[opponent]);
+    // Before the first move of a search lastMoveTo is -1: no man is known to
+    // have given the check, so nothing is recorded.
+    ev.checkingPiece[ply - 1] =
+        (inCheck && pos.lastMoveTo >= 0) ? pos.pieceIndex[pos.lastMoveTo] : int16_t{0};
+    return s;
+}
+
+void FullScore(Side side, int16_t& score) {
+    SetPhaseWeights();
+    const Side opponent = opposite[side];
+    int16_t total[2] = {0, 0};
+    ev.hangingCount[0] = ev.hangingCount[1] = 0;
+
+    for (Side scored = kWhite; scored <= kBlack; ++scored) {
+        ev.evalSide = scored;
+        ev.evalOpponent = opposite[scored];
+        // The king, entry 0, comes last.
+        for (int i = pos.lastPiece[scored]; i >= 0; --i) {
+            const Square sq = pos.pieceList[scored][i];
+            const int16_t v = TermOf(sq, side);
+            total[scored] = static_cast<int16_t>(total[scored] + v);
+            pos.squareValue[sq] = v;
+        }
+    }
+
+    if (ev.hangingCount[side] > 1)
+        total[side] = static_cast<int16_t>(total[side] + ev.severalHanging);
+    if (ev.hangingCount[opponent] > 1)
+        total[opponent] = static_cast<int16_t>(total[opponent] + ev.severalHanging);
+
+    // The 10 is the worth of having the move.
+    int16_t s = static_cast<int16_t>(pos.material[side] - pos.material[opponent] + total[side] -
+                                     total[opponent] + 10);
+
+    if (ev.randomSpread != 0) {
+        // The generator's 16-bit result read as signed: 32768 becomes -32768.
+        const int16_t draw = static_cast<int16_t>(NextRandom());
+        s = static_cast<int16_t>(s + draw % ev.randomSpread);
+    }
+
+    // A side without pawns needs enough pieces to win: too little scores as a
+    // draw, a small lead counts half.
+    if (s > 0 && pos.pawnMaterial[side] == 0) {
+        if (ev.pieceMaterial[side] < 550)
+            s = 0;
+        else if (s < 550)
+            s = static_cast<int16_t>(s / 2);
+    }
+    if (s < 0 && pos.pawnMaterial[opponent] == 0) {
+        if (ev.pieceMaterial[opponent] < 550)
+            s = 0;
+        else if (-s < 550)
+            s = static_cast<int16_t>(s / 2);
+    }
+
+    if (pos.material[opponent] == kBareKingMaterial && ev.pieceMaterial[side] > 355)
+        s = static_cast<int16_t>(s + 200);
+    if (pos.material[side] == kBareKingMaterial && ev.pieceMaterial[opponent] > 355)
+        s = static_cast<int16_t>(s - 200);
+    score = s;
+}
+
+void FillAttackMap(Side side, int16_t* row) {
+    for (int sq = 0; sq < kSquares; ++sq) row[sq] = 0;
+    for (int i = pos.lastPiece[side]; i >= 0; --i) {
+        const Square sq = pos.pieceList[side][i];
+        const PieceKind k = pos.board[sq];
+        PieceKind b = k;
+        if (k == kCardinal) b = kBishop;
+        if (k == kMarshal) b = kRook;
+        int16_t bits = static_cast<int16_t>(controlWeight[b]);
+        if (sliding[b]) {
+            // Each line up to and including its first man, of either colour.
+            Square t = nextSquare[b][sq][sq];
+            while (t != sq) {
+                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
+                t = pos.color[t] == kNeutral ? nextSquare[b][sq][t] : nextRay[b][sq][t];
+            }
+        } else {
+            // Pawn captures, knight jumps, king steps: one square per ray.
+            const int16_t c = moveClass[side][b];
+            for (Square t = nextRay[c][sq][sq]; t != sq; t = nextRay[c][sq][t])
+                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
+        }
+        if (k == kCardinal || k == kMarshal) {
+            const int16_t c = moveClass[side][kKnight];
+            bits = static_cast<int16_t>(controlWeight[kKnight]);
+            for (Square t = nextRay[c][sq][sq]; t != sq; t = nextRay[c][sq][t])
+                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
+        }
+    }
+}
+
+void SetPhaseWeights() {
+    ev.pieceMaterial[kWhite] = PieceMaterialOf(kWhite);
+    ev.pieceMaterial[kBlack] = PieceMaterialOf(kBlack);
+    const int total = ev.pieceMaterial[kWhite] + ev.pieceMaterial[kBlack];
+    const int16_t p = PhaseFor(total);
+    if (p == ev.phase) return;
+
+    ev.phase = p;
+    ev.latePhase = LatePhaseFor(total);
+    ev.knightNearEnemy = static_cast<int16_t>((p + 2) / 3);
+    ev.knightOutpost = static_cast<int16_t>((p + 6) / 2);
+    ev.bishopOutpost = static_cast<int16_t>((p + 6) / 2);
+    ev.nearKingWeight = static_cast<int16_t>((10 - p) / 2);
+    ev.pawnAdvanceFactor = static_cast<int16_t>(p + 10);
+    ev.pawnIsolatedFactor = 7;
+    ev.pawnShelter = static_cast<int16_t>(10 - p);
+    ev.pawnPhaseBonus = p;
+    ev.bishopPhaseBonus = static_cast<int16_t>(2 * p);
+    ev.pawnHomeBlocked = -15;
+    ev.pawnDoubled = -14;
+    ev.pawnWeakOpen = -4;
+    ev.pawnWeakBlocked = -4;
+    ev.rookPhaseBonus = static_cast<int16_t>(6 * p);
+    ev.rookNoOwnPawn = 10;
+    ev.rookNoEnemyPawn = 4;
+    ev.xrayBonus = static_cast<int16_t>(p + 8);
+    ev.pinBonus = 10;
+    ev.pieceAttacked = -6;
+    ev.pieceHanging = -8;
+    ev.severalHanging = -12;
+    ev.kingNoOwnPawn = static_cast<int16_t>((3 * p - 30) / 2);
+    ev.kingNoEnemyPawn = static_cast<int16_t>(ev.kingNoOwnPawn / 2);
+    ev.kingSafetyWeight = static_cast<int16_t>(p < 8 ? 16 - 2 * p : 0);
+    ev.kingCastledBonus = static_cast<int16_t>(10 - p);
+    ev.kingMovedPenalty = static_cast<int16_t>(-40 / (p + 1));
+}

@@ -1,0 +1,329 @@
+#include "console/command_interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/notation.h"
+#include "console/new_game.h"
+#include "console_fixture.h"
+#include "frame/flags.h"
+
+namespace {
+
+constexpr const char* kStart =
+    "rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w KQkq - 0 1";
+
+class CommandTest : public ConsoleTest {
+  protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        SetPosition(kStart);
+    }
+    // Runs one human turn on the given input.
+    void Turn(const std::string& input) {
+        SetInputTextForTest(input);
+        AwaitCommand();
+    }
+    std::string Word() {
+        char word[kMaxWordLength + 1];
+        if (ReadWord(word, sizeof word) != InputStatus::kOk) return "<none>";
+        return word;
+    }
+};
+
+TEST_F(CommandTest, SettingsPromptsStoreTheNumberTypedBehindThem) {
+    const struct {
+        const char* input;
+        const char* prompt;
+        int16_t* setting;
+        int16_t expected;
+    } cases[] = {
+        {"Awindow 120", "Awindow= ", &Awindow, 120},
+        {"Bwindow -5", "Bwindow= ", &Bwindow, -5},
+        {"problem 3", "Enter moves Cmptr should mate in: ", &mateThreshold, 9994},
+        {"depth 12", "depth= ", &depthLimit, 12},
+        {"depth 40", "depth= ", &depthLimit, 40},  // stored as typed
+        {"contempt 25", "contempt= ", &contempt, 25},
+        {"xwndw 150", "xwndw= ", &ev.xwndw, 150},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Turn(std::string(c.input) + "\nquit\n");
+        EXPECT_EQ(*c.setting, c.expected) << c.input;
+        const std::string bytes = TakeCapturedOutput();
+        EXPECT_NE(bytes.find(std::string("\x1b[6;53H") + c.prompt), std::string::npos) << c.input;
+        EXPECT_EQ(flags.quit, 1);
+    }
+}
+
+TEST_F(CommandTest, ANonNumberAnswerIsReadAsTheNextWord) {
+    depthLimit = 6;
+    Turn("depth post quit\n");
+    EXPECT_EQ(depthLimit, 6);
+    EXPECT_EQ(flags.post, 1);
+    EXPECT_EQ(flags.quit, 1);
+}
+
+TEST_F(CommandTest, SwitchCommandsToggle) {
+    const struct {
+        const char* word;
+        int16_t* sw;
+    } cases[] = {
+        {"post", &flags.post},        {"hash", &flags.hash},   {"beep", &flags.beep},
+        {"easy", &flags.easy},        {"force", &flags.force}, {"reverse", &flags.reverse},
+        {"coords", &showCoordinates}, {"rv", &reverseVideo},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const int16_t before = *c.sw;
+        Turn(std::string(c.word) + " quit");
+        EXPECT_EQ(*c.sw, before ? 0 : 1) << c.word;
+        Turn(std::string(c.word) + " quit");
+        EXPECT_EQ(*c.sw, before) << c.word;
+    }
+}
+
+TEST_F(CommandTest, TurnEndingCommandsSetTheRoles) {
+    const struct {
+        const char* word;
+        Side computer;
+    } cases[] = {{"go", kWhite}, {"switch", kBlack}, {"white", kWhite}, {"black", kBlack}};
+    for (const auto& c : cases) {
+        SetUp();
+        computer = kWhite;
+        opponent = kBlack;
+        iterationDepth = 5;
+        // go leaves force mode on, and force mode would hand the roles over.
+        flags.force = std::string(c.word) != "go";
+        Turn(std::string(c.word) + " post");
+        EXPECT_EQ(flags.quit, 0) << c.word;
+        EXPECT_EQ(computer, c.computer) << c.word;
+        EXPECT_EQ(opponent, opposite[c.computer]) << c.word;
+        EXPECT_EQ(flags.post, 0) << c.word;  // the turn ended before "post"
+        EXPECT_EQ(Word(), "post") << c.word;
+        if (std::string(c.word) != "go") {
+            EXPECT_EQ(flags.force, 0) << c.word;
+            EXPECT_EQ(iterationDepth, 0) << c.word;
+        }
+    }
+}
+
+TEST_F(CommandTest, GoInForceModeHandsTheMoveToTheOtherSide) {
+    flags.force = 1;
+    Turn("go");
+    EXPECT_EQ(computer, kWhite);
+    EXPECT_EQ(opponent, kBlack);
+}
+
+TEST_F(CommandTest, ForceModeEntersMovesForBothSides) {
+    Turn("force e4 e5");
+    EXPECT_EQ(flags.force, 1);
+    EXPECT_EQ(pos.board[Sq("e4")], kPawn);
+    EXPECT_EQ(opponent, kBlack);  // the next word is Black's move
+    AwaitCommand();
+    EXPECT_EQ(pos.board[Sq("e5")], kPawn);
+    EXPECT_EQ(pos.color[Sq("e5")], kBlack);
+    EXPECT_EQ(opponent, kWhite);
+    EXPECT_EQ(pos.gameLength, 2);
+    EXPECT_EQ(Panel(14), " 1:   Black");
+}
+
+TEST_F(CommandTest, AMoveEndsTheTurnAndLeavesTheRestOfTheLine) {
+    Turn("e4 post\n");
+    EXPECT_EQ(pos.board[Sq("e4")], kPawn);
+    EXPECT_EQ(flags.post, 0);
+    EXPECT_EQ(Word(), "post");
+}
+
+TEST_F(CommandTest, AMoveOtherThanTheExpectedOneDropsTheSearchState) {
+    hintMove = MakeMoveWord(Sq("d2"), Sq("d4"));
+    iterationDepth = 4;
+    ponderCredit = 0;
+    Turn("d4");
+    EXPECT_EQ(iterationDepth, 4);
+    SetUp();
+    hintMove = MakeMoveWord(Sq("d2"), Sq("d4"));
+    iterationDepth = 4;
+    Turn("e4");
+    EXPECT_EQ(iterationDepth, 0);
+}
+
+TEST_F(CommandTest, WordsThatAreNeitherMovesNorCommandsChangeNothing) {
+    const std::string before = WriteFen(kWhite);
+    Turn(std::string(200, 'x') + " Quit QUIT e5 " + std::string(79, 'y') + " quit");
+    EXPECT_EQ(flags.quit, 1);
+    EXPECT_EQ(WriteFen(kWhite), before);
+    EXPECT_EQ(pos.gameLength, 0);
+}
+
+TEST_F(CommandTest, TheEndOfInputQuitsAndEveryLaterTurnQuitsAtOnce) {
+    Turn("post");
+    EXPECT_EQ(flags.post, 1);
+    EXPECT_EQ(flags.quit, 1);
+    EXPECT_EQ(inputEnded, 1);
+    flags.quit = 0;
+    AwaitCommand();
+    EXPECT_EQ(flags.quit, 1);
+}
+
+TEST_F(CommandTest, TheEndOfInputAtAPromptQuitsWithTheSettingUnchanged) {
+    for (const char* command : {"depth", "problem", "debug"}) {
+        SetUp();
+        depthLimit = 6;
+        mateThreshold = 9000;
+        Turn(command);
+        EXPECT_EQ(flags.quit, 1) << command;
+        EXPECT_EQ(inputEnded, 1) << command;
+        EXPECT_EQ(depthLimit, 6) << command;
+        EXPECT_EQ(mateThreshold, 9000) << command;
+    }
+}
+
+TEST_F(CommandTest, RandomStaysOnUntilANewGame) {
+    Turn("random random quit");
+    EXPECT_EQ(ev.randomSpread, 6);
+    Turn("new quit");
+    EXPECT_EQ(ev.randomSpread, 0);
+}
+
+TEST_F(CommandTest, TheSummaryListsTheCommandsAndTheSettings) {
+    level = 4;
+    flags.hash = 0;
+    ev.randomSpread = 6;
+    depthLimit = 9;
+    Turn("switch");  // the computer now plays White
+    TakeCapturedOutput();
+    Turn("help quit");
+    const std::string bytes = TakeCapturedOutput();
+    // The summary screen lies between its own erase and the board's.
+    const std::size_t first = bytes.find("\x1b[2J");
+    const std::size_t second = bytes.find("\x1b[2J", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    ScreenModel s;
+    s.Play(bytes.substr(first, second - first));
+    const char* lines[] = {
+        "CHESS command summary",
+        "g1f3     move from g1 to f3      quit      Exit Chess",
+        "Nf3      move knight to f3       beep      on/off",
+        "o-o      castle king side        easy      on/off",
+        "o-o-o    castle queen side       hash      on/off",
+        "bd       redraw board            reverse   board display",
+        "list     game to chess.lst       test      test speed",
+        "undo     undo last ply           remove    take back a move",
+        "edit     edit board              force     enter game moves",
+        "switch   sides with computer     both      computer match",
+        "white    computer plays white    black     computer plays black",
+        "depth    set search depth        level     select level",
+        "post     principle variation     hint      suggest a move",
+        "save     game to file            get       game from file",
+        "random   randomize play          new       start new game",
+        "rv       toggle reverse video    coords    toggle coords",
+        "p        show coordinate values",
+    };
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(s.Line(i + 1), lines[i]) << i;
+    EXPECT_NE(bytes.find("test speed \r\n"), std::string::npos);  // with its blank
+    EXPECT_EQ(s.Text(10, 21, 15), "Computer: White");
+    EXPECT_EQ(s.Text(10, 22, 15), "Opponent: Black");
+    EXPECT_EQ(s.Text(10, 23, 8), "Level: 4");
+    EXPECT_EQ(s.Text(10, 24, 13), "Easy mode: ON");
+    EXPECT_EQ(s.Text(40, 21, 8), "Depth: 9");
+    EXPECT_EQ(s.Text(40, 22, 10), "Random: ON");
+    EXPECT_EQ(s.Text(40, 23, 24), "Transposition table: OFF");
+    // Then the board again.
+    ScreenModel after;
+    after.Play(bytes.substr(second));
+    EXPECT_EQ(after.At(3, 23), "R");
+}
+
+TEST_F(CommandTest, ThinkingOnTheHumansTimeLeavesThePositionAsItWas) {
+    hintMove = MakeMoveWord(Sq("e2"), Sq("e4"));
+    flags.easy = 0;
+    pos.epSquare = 45;
+    const std::string before = WriteFen(kWhite);
+    AdvanceClockForTest(0);
+    Turn("quit");
+    EXPECT_EQ(pos.gameLength, 0);
+    EXPECT_EQ(pos.board[Sq("e2")], kPawn);
+    EXPECT_EQ(pos.color[Sq("e4")], kNeutral);
+    EXPECT_EQ(pos.epSquare, 45);
+    EXPECT_EQ(WriteFen(kWhite), before);
+    EXPECT_EQ(ponderCredit, 0);
+}
+
+class NewGameTest : public ConsoleTest {};
+
+TEST_F(NewGameTest, PutsSwitchesSettingsRolesAndBoardBackButKeepsTheDisplaySwitches) {
+    SetPosition("5k4/10/10/10/10/10/10/5K4 b - - 0 1");
+    flags = Flags{1, 1, 1, 1, 1, 0, 1, 0, 0, 1};
+    reverseVideo = 1;
+    showCoordinates = 0;
+    ev.randomSpread = 6;
+    Awindow = Bwindow = ev.xwndw = 10;
+    depthLimit = 2;
+    contempt = 7;
+    mateThreshold = 9990;
+    pos.gameLength = 9;
+    pos.lastIrreversible = 5;
+    pos.castled[kWhite] = 1;
+    pos.moveCount[Sq("f1")] = 3;
+    moveBuffer[1999].from = 5;
+    moveBuffer[1999].score = 77;
+    StartNewGame();
+    EXPECT_EQ(
+        flags.gameOver + flags.post + flags.quit + flags.reverse + flags.bothSides + flags.force,
+        0);
+    EXPECT_EQ(flags.beep + flags.easy + flags.hash, 3);
+    EXPECT_EQ(flags.timeUp, 1);  // not touched
+    EXPECT_EQ(reverseVideo, 1);
+    EXPECT_EQ(showCoordinates, 0);
+    EXPECT_EQ(ev.randomSpread, 0);
+    EXPECT_EQ(Awindow + Bwindow + ev.xwndw, 270);
+    EXPECT_EQ(depthLimit, 6);
+    EXPECT_EQ(contempt, 0);
+    EXPECT_EQ(mateThreshold, 9000);
+    EXPECT_EQ(pos.gameLength, 0);
+    EXPECT_EQ(pos.lastIrreversible, 1);
+    EXPECT_EQ(pos.castled[kWhite], 0);
+    EXPECT_EQ(opponent, kWhite);
+    EXPECT_EQ(computer, kBlack);
+    EXPECT_EQ(moveBuffer[1999].from, 0);
+    EXPECT_EQ(moveBuffer[1999].score, 77);
+    for (int sq = 0; sq < kSquares; ++sq) {
+        EXPECT_EQ(pos.board[sq], initialBoard[sq]) << sq;
+        EXPECT_EQ(pos.color[sq], initialColor[sq]) << sq;
+    }
+    EXPECT_EQ(pos.moveCount[Sq("f1")], 0);
+    EXPECT_EQ(pos.lastPiece[kWhite], 19);
+    EXPECT_EQ(level, 5);  // no question asked
+    EXPECT_EQ(inputEnded, 0);
+    // The expected first reply is a legal move of White.
+    FormatMove(static_cast<Square>(hintMove >> 8), static_cast<Square>(hintMove & 0xFF), 0);
+    const std::string hint = moveText1;
+    Move move = 0;
+    EXPECT_EQ(ParseUserMove(hint.c_str(), 1, move), 1);
+    // The whole screen is drawn: board, title, roles (in reverse video now).
+    ScreenModel& s = Screen();
+    EXPECT_EQ(s.At(3, 23), "R");
+    EXPECT_FALSE(s.InverseAt(3, 23));
+    EXPECT_EQ(s.Text(53, 10, 22), "Varno Chess (modified)");
+}
+
+TEST_F(NewGameTest, AsksForALevelOnlyWhenThereIsNeitherControlNorLevel) {
+    level = 0;
+    timeControlOn = 0;
+    SetInputTextForTest("4\n");
+    StartNewGame();
+    EXPECT_EQ(timeControlOn, 1);
+    EXPECT_EQ(periodClock.secondsLeft[kBlack], 1800);
+    EXPECT_EQ(periodClock.movesLeft[kWhite], 40);
+
+    // A control already in force starts a fresh period without asking.
+    periodClock.movesLeft[kWhite] = 3;
+    SetInputTextForTest("");
+    StartNewGame();
+    EXPECT_EQ(periodClock.movesLeft[kWhite], 40);
+    EXPECT_EQ(inputEnded, 0);
+}
+
+}  // namespace

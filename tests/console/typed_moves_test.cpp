@@ -1,0 +1,238 @@
+#include "console/typed_moves.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/notation.h"
+#include "board/search_memory.h"
+#include "console_fixture.h"
+
+namespace {
+
+constexpr const char* kStart =
+    "rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w KQkq - 0 1";
+
+class TypedMoveTest : public ConsoleTest {};
+
+struct AcceptCase {
+    const char* fen;
+    const char* text;
+    const char* from;
+    const char* to;
+    PieceKind kindOnTo;  // what stands on the to-square afterwards
+};
+
+TEST_F(TypedMoveTest, AcceptsEveryFormOfTheMoves) {
+    const char* promotion = "3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1";
+    const char* castling = "r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1";
+    const AcceptCase cases[] = {
+        {kStart, "i1h3", "i1", "h3", kKnight},
+        {kStart, "Nh3", "i1", "h3", kKnight},
+        {kStart, "N1h3", "i1", "h3", kKnight},
+        {kStart, "Nih3", "i1", "h3", kKnight},
+        {kStart, "g1f3", "g1", "f3", kMarshal},
+        {kStart, "Mf3", "g1", "f3", kMarshal},
+        {kStart, "Ce3", "d1", "e3", kCardinal},
+        {kStart, "e2e4", "e2", "e4", kPawn},
+        {kStart, "e4", "e2", "e4", kPawn},
+        {"5k4/10/10/3p6/4P5/10/10/5K4 w - - 0 1", "e4d5", "e4", "d5", kPawn},
+        {"5k4/10/10/3p6/4P5/10/10/5K4 w - - 0 1", "ed", "e4", "d5", kPawn},
+        {"5k4/10/10/3p6/4P5/10/10/5K4 w - - 0 1", "ed5", "e4", "d5", kPawn},
+        {promotion, "e7e8q", "e7", "e8", kQueen},
+        {promotion, "e8q", "e7", "e8", kQueen},
+        {promotion, "e8c", "e7", "e8", kCardinal},
+        {promotion, "e8m", "e7", "e8", kMarshal},
+        {promotion, "e8r", "e7", "e8", kRook},
+        {promotion, "e8b", "e7", "e8", kBishop},
+        {promotion, "e8n", "e7", "e8", kKnight},
+        {promotion, "e7d8c", "e7", "d8", kCardinal},
+        {promotion, "edc", "e7", "d8", kCardinal},
+        {promotion, "ed8m", "e7", "d8", kMarshal},
+        {castling, "o-o", "f1", "i1", kKing},
+        {castling, "O-O", "f1", "i1", kKing},
+        {castling, "f1i1", "f1", "i1", kKing},
+        {castling, "Kfi1", "f1", "i1", kKing},
+        {castling, "o-o-o", "f1", "c1", kKing},
+        {castling, "O-O-O", "f1", "c1", kKing},
+    };
+    for (const AcceptCase& c : cases) {
+        SetUp();
+        SetPosition(c.fen);
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove(c.text, 0, move), 1) << c.text;
+        EXPECT_EQ(move, MakeMoveWord(Sq(c.from), Sq(c.to))) << c.text;
+        EXPECT_EQ(pos.board[Sq(c.to)], c.kindOnTo) << c.text;
+        EXPECT_EQ(pos.color[Sq(c.to)], kWhite) << c.text;
+        EXPECT_EQ(pos.color[Sq(c.from)], kNeutral) << c.text;
+        EXPECT_EQ(pos.gameLength, 1) << c.text;
+        // The caller gets the coordinate form of the move played.
+        std::string coordinate = std::string(c.from) + c.to;
+        EXPECT_EQ(moveText1, coordinate) << c.text;
+    }
+}
+
+TEST_F(TypedMoveTest, CastlingMovesTheRookToo) {
+    SetPosition("r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1");
+    Move move = 0;
+    ASSERT_EQ(ParseUserMove("O-O", 0, move), 1);
+    EXPECT_EQ(pos.board[Sq("h1")], kRook);
+    EXPECT_EQ(pos.color[Sq("j1")], kNeutral);
+    // Black castles the other way in reply.
+    opponent = kBlack;
+    computer = kWhite;
+    ASSERT_EQ(ParseUserMove("o-o-o", 0, move), 1);
+    EXPECT_EQ(pos.board[Sq("c8")], kKing);
+    EXPECT_EQ(pos.board[Sq("d8")], kRook);
+    EXPECT_EQ(pos.color[Sq("a8")], kNeutral);
+}
+
+TEST_F(TypedMoveTest, TextsThatFitNoMoveChangeNothingAndSayNothing) {
+    const struct {
+        const char* fen;
+        const char* text;
+    } cases[] = {
+        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8"},   // a promotion needs its letter
+        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8Q"},  // and the letter is lower case
+        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8k"},  // no promotion to a king
+        {"r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1", "0-0"},
+        {kStart, "Nf3"},  // no knight reaches f3 (g1 holds the marshal)
+        {kStart, "e5"},
+        {kStart, "quit"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(c.fen);
+        const std::string before = WriteFen(kWhite);
+        Move move = 1;
+        EXPECT_EQ(ParseUserMove(c.text, 0, move), 0) << c.text;
+        EXPECT_EQ(move, 0) << c.text;
+        EXPECT_EQ(WriteFen(kWhite), before) << c.text;
+        EXPECT_EQ(pos.gameLength, 0) << c.text;
+        EXPECT_EQ(Message(), "") << c.text;
+    }
+}
+
+TEST_F(TypedMoveTest, AmbiguousTextIsRefusedAndASharperFormAccepted) {
+    const struct {
+        const char* fen;
+        const char* ambiguous;
+        const char* sharper;
+        const char* to;
+    } cases[] = {
+        {"5k4/10/10/10/10/10/10/4N1N2K w - - 0 1", "Nf3", "Ngf3", "f3"},
+        {"5k4/10/10/10/10/10/10/4N1N2K w - - 0 1", "Nf3", "g1f3", "f3"},
+        {"5k4/10/3p6/4P5/3p6/4P5/10/5K4 w - - 0 1", "ed", "ed6", "d6"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(c.fen);
+        const std::string before = WriteFen(kWhite);
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove(c.ambiguous, 0, move), 0) << c.ambiguous;
+        EXPECT_EQ(Message(), "Ambiguous Move!");
+        EXPECT_EQ(WriteFen(kWhite), before);
+        EXPECT_EQ(ParseUserMove(c.sharper, 0, move), 1) << c.sharper;
+        EXPECT_EQ(pos.color[Sq(c.to)], kWhite) << c.sharper;
+    }
+}
+
+TEST_F(TypedMoveTest, AMoveIntoCheckIsRetractedWithNothingCharged) {
+    SetPosition("k5r3/10/10/10/10/10/10/5K4 w - - 0 1");
+    pos.gameLength = 0;
+    periodClock.secondsLeft[kWhite] = 600;
+    periodClock.movesLeft[kWhite] = 40;
+    AdvanceClockForTest(9);
+    const std::string before = WriteFen(kWhite);
+    const uint32_t key = pos.positionKey;
+    Move move = 0;
+    EXPECT_EQ(ParseUserMove("Kg2", 0, move), 0);
+    EXPECT_EQ(Message(), "Illegal Move!!");
+    EXPECT_EQ(WriteFen(kWhite), before);
+    EXPECT_EQ(pos.positionKey, key);
+    EXPECT_EQ(pos.gameLength, 0);
+    EXPECT_EQ(periodClock.secondsLeft[kWhite], 600);
+    EXPECT_EQ(periodClock.movesLeft[kWhite], 40);
+    EXPECT_EQ(gameRecord[1].time, 0);
+}
+
+TEST_F(TypedMoveTest, APlayedMoveIsRecordedChargedAndRedrawn) {
+    SetPosition(kStart);
+    periodClock.secondsLeft[kWhite] = 1800;
+    periodClock.movesLeft[kWhite] = 40;
+    CheckClock(1);  // starts the move timer
+    pos.lastIrreversible = 0;
+    gameRecord[1].score = 55;
+    gameRecord[1].depth = 4;
+    gameRecord[1].nodes = 1234;
+    AdvanceClockForTest(7);
+    Move move = 0;
+    ASSERT_EQ(ParseUserMove("Nh3", 0, move), 1);
+    EXPECT_EQ(gameRecord[1].move, MakeMoveWord(Sq("i1"), Sq("h3")));
+    EXPECT_EQ(gameRecord[1].time, 7);
+    EXPECT_EQ(gameRecord[1].score, 0);
+    EXPECT_EQ(gameRecord[1].depth, 0);
+    EXPECT_EQ(gameRecord[1].nodes, 0);
+    EXPECT_EQ(periodClock.secondsLeft[kWhite], 1793);
+    EXPECT_EQ(periodClock.movesLeft[kWhite], 39);
+    EXPECT_EQ(pos.lastIrreversible, 0);  // a knight move can be repeated
+
+    // A pawn move is irreversible: the repetition counters start again.
+    AdvanceClockForTest(3);
+    ASSERT_EQ(ParseUserMove("e4", 0, move), 1);
+    EXPECT_EQ(gameRecord[2].time, 3);
+    EXPECT_EQ(periodClock.secondsLeft[kWhite], 1790);
+    EXPECT_EQ(pos.lastIrreversible, 2);
+    for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < kRepetitionSlots; ++slot)
+            EXPECT_EQ(searchMemory.repetitionCount[side][slot], 0);
+
+    // Only the two squares are redrawn: the pawn on e4 in White's video, e2
+    // back to its dark shade.
+    ScreenModel& screen = Screen();
+    EXPECT_EQ(screen.At(23, 14), "P");
+    EXPECT_TRUE(screen.InverseAt(23, 14));
+    EXPECT_EQ(screen.Text(22, 20, 3), "▓▓▓");
+    EXPECT_EQ(screen.At(23, 23), " ");  // e1 was not drawn
+}
+
+TEST_F(TypedMoveTest, ModeOneMakesOnlyAndModeTwoTakesItBack) {
+    SetPosition("5k4/3p6/10/4P5/10/10/10/5K4 b - - 0 1");
+    const std::string before = WriteFen(kBlack);
+    const uint32_t key = pos.positionKey;
+    const uint32_t check = pos.positionCheck;
+    Move move = 0;
+    ASSERT_EQ(ParseUserMove("d5", 1, move), 1);
+    EXPECT_EQ(pos.board[Sq("d5")], kPawn);
+    EXPECT_EQ(pos.gameLength, 1);
+    EXPECT_EQ(gameRecord[1].time, 0);
+    EXPECT_EQ(TakeCapturedOutput(), "");  // nothing drawn
+    EXPECT_EQ(ParseUserMove("anything", 2, move), 0);
+    EXPECT_EQ(move, 0);
+    EXPECT_EQ(WriteFen(kBlack), before);
+    EXPECT_EQ(pos.gameLength, 0);
+    EXPECT_EQ(pos.positionKey, key);
+    EXPECT_EQ(pos.positionCheck, check);
+}
+
+TEST_F(TypedMoveTest, AMoveIsRefusedOnceTheRecordCannotHoldASearchAboveIt) {
+    // Room for the move and a whole search path must stay below 512 entries.
+    const struct {
+        int16_t gameLength;
+        int16_t accepted;
+    } cases[] = {{480, 1}, {481, 0}, {511, 0}};
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(kStart);
+        pos.gameLength = c.gameLength;
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove("e4", 0, move), c.accepted) << c.gameLength;
+        if (!c.accepted) {
+            EXPECT_EQ(Message(), "Game record full");
+            EXPECT_EQ(pos.board[Sq("e2")], kPawn);
+            EXPECT_EQ(pos.gameLength, c.gameLength);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The game as a person sees it: the real program in an 80 x 25 terminal,
+// typed at and read back from the screen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "terminal_harness.h"
+
+namespace {
+
+constexpr const char* kLight = "░";
+constexpr const char* kDark = "▓";
+
+// Column and row of the middle of a square's cell with White at the bottom.
+int MiddleColumn(const char* square) {
+    return 5 * (square[0] - 'a') + 3;
+}
+int MiddleRow(const char* square) {
+    return 3 * (7 - (square[1] - '1')) + 2;
+}
+
+class ConsolePlayTest : public ::testing::Test {
+  protected:
+    // Starts the game with a fixed time per move, so no level is asked for,
+    // and waits for the first prompt.
+    void StartGame(const std::vector<std::string>& arguments = {"5"}) {
+        ASSERT_TRUE(session.Start(arguments));
+        ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
+        ASSERT_TRUE(session.WaitForQuiet());
+    }
+    // Types one line and waits until the program has dealt with it.
+    void Enter(const std::string& line) {
+        ASSERT_TRUE(session.TypeLine(line));
+        ASSERT_TRUE(session.WaitForQuiet(150)) << line;
+    }
+    void EnterAll(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) Enter(line);
+    }
+    std::string Piece(const char* square) {
+        return session.TextAt(MiddleColumn(square), MiddleRow(square), 1);
+    }
+    bool White(const char* square) {
+        return session.IsReverse(MiddleColumn(square), MiddleRow(square));
+    }
+    void Quit() {
+        Enter("quit");
+        EXPECT_EQ(session.WaitForExit(), 0);
+    }
+
+    TerminalSession session;
+};
+
+TEST_F(ConsolePlayTest, TheLevelMenuAsksForALevelAndStartsItsClock) {
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.WaitForTextAt(20, 17, "Enter Level:")) << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(32, 2, 5), "CHESS");
+    const char* lines[] = {
+        " 1.   60 moves in   5 minutes", " 2.   60 moves in  15 minutes",
+        " 3.   60 moves in  30 minutes", " 4.   40 moves in  30 minutes",
+        " 5.   40 moves in  60 minutes", " 6.   40 moves in 120 minutes",
+        " 7.   40 moves in 240 minutes", " 8.    1 move  in  15 minutes",
+        " 9.    1 move  in  60 minutes", "10.    1 move  in 600 minutes",
+    };
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(session.TextAt(20, 4 + i, 29), lines[i]);
+    Enter("4");
+    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
+    // 40 moves in 30 minutes: White's clock shows the time left.
+    EXPECT_TRUE(session.WaitForTextAt(65, 23, "30: 0")) << session.ScreenDump();
+    Quit();
+}
+
+TEST_F(ConsolePlayTest, TheBoardAtTheStartAndAfterReverseRvAndCoords) {
+    StartGame();
+    EXPECT_EQ(Piece("a1"), "R");
+    EXPECT_TRUE(White("a1"));
+    EXPECT_EQ(Piece("d1"), "C");
+    EXPECT_EQ(Piece("g1"), "M");
+    EXPECT_EQ(Piece("f8"), "K");
+    EXPECT_FALSE(White("f8"));
+    EXPECT_EQ(session.TextAt(2, 22, 4), std::string(kLight) + kLight + kLight + kLight);
+    EXPECT_EQ(session.TextAt(6, 22, 5), std::string(kDark) + kDark + kDark + kDark + kDark);
+    EXPECT_EQ(session.TextAt(1, 22, 1), "1");
+    EXPECT_TRUE(session.IsReverse(1, 22));
+    EXPECT_EQ(session.TextAt(5, 24, 1), "a");
+    EXPECT_EQ(session.TextAt(50, 24, 1), "j");
+    EXPECT_EQ(session.TextAt(53, 10, 22), "Varno Chess (modified)");
+    EXPECT_EQ(session.TextAt(53, 11, 20), "Quendarosa Deviation");
+    EXPECT_EQ(session.TextAt(53, 2, 8), "Computer");
+    EXPECT_EQ(session.TextAt(53, 23, 5), "Human");
+    EXPECT_EQ(session.TextAt(53, 14, 11), " 1:   White");
+
+    Enter("reverse");
+    EXPECT_EQ(session.TextAt(48, 2, 1), "R");  // a1 now top right
+    EXPECT_TRUE(session.IsReverse(48, 2));
+    EXPECT_EQ(session.TextAt(23, 2, 1), "K");  // f1
+    EXPECT_EQ(session.TextAt(50, 3, 1), "1");
+    EXPECT_EQ(session.TextAt(46, 1, 1), "a");
+    EXPECT_EQ(session.TextAt(53, 2, 5), "Human");
+    EXPECT_EQ(session.TextAt(53, 23, 8), "Computer");
+
+    Enter("reverse");
+    Enter("rv");
+    EXPECT_FALSE(White("a1"));  // White's men in normal video now
+    EXPECT_TRUE(session.IsReverse(MiddleColumn("f8"), MiddleRow("f8")));
+    EXPECT_EQ(session.TextAt(2, 22, 1), kDark);
+    EXPECT_TRUE(session.IsReverse(1, 22));  // labels stay in reverse video
+
+    Enter("rv");
+    Enter("coords");
+    EXPECT_EQ(session.TextAt(1, 22, 1), kLight);
+    EXPECT_EQ(session.TextAt(5, 24, 1), kLight);
+    Quit();
+}
+
+TEST_F(ConsolePlayTest, ForceModeEntersMovesInEveryFormForBothSides) {
+    StartGame();
+    EnterAll({"force", "b2b4", "j6", "b5", "j6j5"});
+    EXPECT_EQ(Piece("b5"), "P");
+    EXPECT_TRUE(White("b5"));
+    EXPECT_EQ(Piece("j5"), "P");
+    EXPECT_FALSE(White("j5"));
+    EXPECT_EQ(Piece("b2"), kLight);
+    EXPECT_EQ(session.TextAt(53, 14, 11), " 3:   White");
+    EnterAll({"b6", "Nh6", "bc", "Nbc6"});  // a pawn capture, knights by square and by file
+    EXPECT_EQ(Piece("c7"), "P");
+    EXPECT_TRUE(White("c7"));
+    EXPECT_EQ(Piece("h6"), "N");
+    EXPECT_EQ(Piece("c6"), "N");
+    EXPECT_FALSE(White("c6"));
+    EXPECT_EQ(Piece("i8"), kDark);
+    EXPECT_EQ(session.TextAt(53, 14, 11), " 5:   White");
+    Quit();
+}
+
+TEST_F(ConsolePlayTest, APromotionTakesEachLetterInEachForm) {
+    const struct {
+        const char* text;
+        const char* square;
+        const char* letter;
+    } cases[] = {
+        {"c7b8q", "b8", "Q"}, {"cbc", "b8", "C"},   {"cb8m", "b8", "M"},
+        {"cd8n", "d8", "N"},  {"c7d8r", "d8", "R"}, {"cdb", "d8", "B"},
+    };
+    for (const auto& c : cases) {
+        TerminalSession game;
+        ASSERT_TRUE(game.Start({"5"}));
+        ASSERT_TRUE(game.WaitForTextAt(53, 19, "Your move is?"));
+        ASSERT_TRUE(game.TypeLine("force b4 j6 b5 j5 b6 j4 bc Nh6"));
+        ASSERT_TRUE(game.WaitForTextAt(53, 14, " 5:   White")) << game.ScreenDump();
+        ASSERT_TRUE(game.TypeLine(c.text));
+        ASSERT_TRUE(game.WaitForTextAt(53, 14, " 5:   Black")) << c.text << game.ScreenDump();
+        EXPECT_EQ(game.TextAt(MiddleColumn(c.square), MiddleRow(c.square), 1), c.letter) << c.text;
+        EXPECT_TRUE(game.IsReverse(MiddleColumn(c.square), MiddleRow(c.square))) << c.text;
+        EXPECT_EQ(game.TextAt(MiddleColumn("c7"), MiddleRow("c7"), 1), kLight) << c.text;
+        ASSERT_TRUE(game.TypeLine("quit"));
+        EXPECT_EQ(game.WaitForExit(), 0);
+    }
+}
+
+TEST_F(ConsolePlayTest, CastlingBothWaysInBothSpellings) {
+    StartGame();
+    EnterAll({"force", "Mh3", "Mh6", "i3", "i6", "Bi2", "Bi7", "Nj3", "Nj6", "o-o", "O-O"});
+    EXPECT_EQ(Piece("i1"), "K");
+    EXPECT_EQ(Piece("h1"), "R");
+    EXPECT_EQ(Piece("j1"), kDark);
+    EXPECT_EQ(Piece("f1"), kDark);
+    EXPECT_EQ(Piece("i8"), "K");
+    EXPECT_EQ(Piece("h8"), "R");
+    EXPECT_EQ(Piece("j8"), kLight);
+    Quit();
+
+    TerminalSession queenSide;
+    ASSERT_TRUE(queenSide.Start({"5"}));
+    ASSERT_TRUE(queenSide.WaitForTextAt(53, 19, "Your move is?"));
+    ASSERT_TRUE(
+        queenSide.TypeLine("force Nc3 Nc6 b3 b6 Bb2 Bb7 Ce3 Ce6 d3 d6 Qd2 Qd7 o-o-o O-O-O"));
+    ASSERT_TRUE(queenSide.WaitForTextAt(53, 14, " 8:   White")) << queenSide.ScreenDump();
+    ASSERT_TRUE(queenSide.WaitForQuiet());
+    auto piece = [&](const char* sq) {
+        return queenSide.TextAt(MiddleColumn(sq), MiddleRow(sq), 1);
+    };
+    EXPECT_EQ(piece("c1"), "K");
+    EXPECT_EQ(piece("d1"), "R");
+    EXPECT_EQ(piece("a1"), kLight);
+    EXPECT_EQ(piece("c8"), "K");
+    EXPECT_EQ(piece("d8"), "R");
+    EXPECT_EQ(piece("a8"), kDark);
+    ASSERT_TRUE(queenSide.TypeLine("quit"));
+    EXPECT_EQ(queenSide.WaitForExit(), 0);
+}
+
+TEST_F(ConsolePlayTest, IllegalAndAmbiguousMovesLeaveTheBoardAsItWas) {
+    StartGame();
+    EnterAll({"force", "e4", "Ce6", "Nh3", "Cf4", "Ke2"});
+    EXPECT_EQ(session.TextAt(53, 6, 14), "Illegal Move!!");
+    EXPECT_EQ(Piece("f1"), "K");
+    EXPECT_EQ(Piece("e2"), kDark);
+    EXPECT_EQ(session.TextAt(53, 14, 11), " 3:   White");
+
+    // Both knights can take the cardinal on f4.
+    EnterAll({"Nc3", "j6", "Nd5", "j5", "Nf4"});
+    EXPECT_EQ(session.TextAt(53, 6, 15), "Ambiguous Move!");
+    EXPECT_EQ(Piece("d5"), "N");
+    EXPECT_EQ(Piece("h3"), "N");
+    EXPECT_EQ(Piece("f4"), "C");
+    EXPECT_FALSE(White("f4"));
+    Enter("Ndf4");
+    EXPECT_EQ(Piece("f4"), "N");
+    EXPECT_TRUE(White("f4"));
+    EXPECT_EQ(Piece("d5"), kDark);
+    Quit();
+}
+
+TEST_F(ConsolePlayTest, TheCommandSummaryShowsTheSettings) {
+    StartGame();
+    Enter("help");
+    ASSERT_TRUE(session.WaitForTextAt(1, 1, "CHESS command summary")) << session.ScreenDump();
+    EXPECT_EQ(session.Row(2), "g1f3     move from g1 to f3      quit      Exit Chess");
+    EXPECT_EQ(session.Row(7), "list     game to chess.lst       test      test speed");
+    EXPECT_EQ(session.Row(17), "p        show coordinate values");
+    EXPECT_EQ(session.TextAt(10, 21, 15), "Computer: Black");
+    EXPECT_EQ(session.TextAt(10, 22, 15), "Opponent: White");
+    EXPECT_EQ(session.TextAt(10, 23, 8), "Level: 5");
+    EXPECT_EQ(session.TextAt(10, 24, 13), "Easy mode: ON");
+    EXPECT_EQ(session.TextAt(40, 21, 8), "Depth: 6");
+    EXPECT_EQ(session.TextAt(40, 22, 11), "Random: OFF");
+    EXPECT_EQ(session.TextAt(40, 23, 23), "Transposition table: ON");
+    // Any key brings the board back.
+    ASSERT_TRUE(session.Type(" "));
+    ASSERT_TRUE(session.WaitForTextAt(53, 10, "Varno Chess (modified)")) << session.ScreenDump();
+    EXPECT_EQ(Piece("a1"), "R");
+
+    Enter("random hash easy help");
+    ASSERT_TRUE(session.WaitForTextAt(1, 1, "CHESS command summary"));
+    EXPECT_EQ(session.TextAt(40, 22, 10), "Random: ON");
+    EXPECT_EQ(session.TextAt(40, 23, 24), "Transposition table: OFF");
+    EXPECT_EQ(session.TextAt(10, 24, 14), "Easy mode: OFF");
+    ASSERT_TRUE(session.Type(" "));
+    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?"));
+    Enter("easy");  // back on before the turn ends, so nothing thinks ahead
+    Quit();
+}
+
+TEST_F(ConsolePlayTest, EverySettingsPromptReadsItsNumber) {
+    StartGame();
+    const char* prompts[][2] = {
+        {"Awindow", "Awindow= "},
+        {"Bwindow", "Bwindow= "},
+        {"problem", "Enter moves Cmptr should mate in: "},
+        {"contempt", "contempt= "},
+        {"xwndw", "xwndw= "},
+        {"depth", "depth= "},
+    };
+    for (const auto& p : prompts) {
+        Enter(p[0]);
+        // The panel ends at column 80: a longer prompt is seen cut there.
+        const std::string prompt = p[1];
+        const int shown = std::min<int>(static_cast<int>(prompt.size()) - 1, 28);
+        EXPECT_EQ(session.TextAt(53, 6, shown), prompt.substr(0, shown)) << p[0];
+        Enter("12");
+    }
+    // A non-number answer leaves the depth as it was and is read as a command.
+    Enter("depth");
+    Enter("help");
+    ASSERT_TRUE(session.WaitForTextAt(1, 1, "CHESS command summary")) << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(40, 21, 9), "Depth: 12");
+    ASSERT_TRUE(session.Type(" "));
+    // A number on the same line as its command answers it too.
+    Enter("depth 3 help");
+    ASSERT_TRUE(session.WaitForTextAt(40, 21, "Depth: 3 ")) << session.ScreenDump();
+    ASSERT_TRUE(session.Type(" "));
+    Quit();
+}
+
+TEST_F(ConsolePlayTest, NewPutsTheGameBackAndKeepsTheDisplaySwitches) {
+    StartGame();
+    EnterAll({"force", "e4", "e5", "reverse", "rv", "random", "easy", "depth 9", "new"});
+    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?"));
+    EXPECT_EQ(Piece("e2"), "P");     // White at the bottom again, the start position
+    EXPECT_EQ(Piece("e4"), kLight);  // reverse video kept: a dark square drawn light
+    EXPECT_FALSE(White("e2"));       // and White's men in normal video
+    EXPECT_EQ(session.TextAt(53, 23, 5), "Human");
+    Enter("help");
+    ASSERT_TRUE(session.WaitForTextAt(1, 1, "CHESS command summary"));
+    EXPECT_EQ(session.TextAt(40, 21, 8), "Depth: 6");
+    EXPECT_EQ(session.TextAt(40, 22, 11), "Random: OFF");
+    EXPECT_EQ(session.TextAt(10, 24, 13), "Easy mode: ON");
+    ASSERT_TRUE(session.Type(" "));
+    Quit();
+}
+
+TEST_F(ConsolePlayTest, AFileOfWordsPipedInPlaysAsTyped) {
+    SessionOptions options;
+    options.pipedInput = "force e2e4\ne7e5 Nh3\nreverse\n";
+    ASSERT_TRUE(session.Start({"5"}, options));
+    // The input ends without "quit": the program ends as quit does.
+    EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenDump();
+    // Reversed: e4 is drawn where e5 would be unreversed, and so on.
+    auto reversedMiddle = [&](const char* sq) {
+        const int f = 9 - (sq[0] - 'a');
+        const int r = 7 - (sq[1] - '1');
+        return session.TextAt(5 * f + 3, 3 * (7 - r) + 2, 1);
+    };
+    EXPECT_EQ(reversedMiddle("e4"), "P");
+    EXPECT_EQ(reversedMiddle("e5"), "P");
+    EXPECT_EQ(reversedMiddle("h3"), "N");
+    EXPECT_EQ(reversedMiddle("e2"), kDark);
+}
+
+TEST_F(ConsolePlayTest, TheEndOfInputAtTheLevelMenuEndsTheProgram) {
+    SessionOptions options;
+    options.pipedInput = "";
+    ASSERT_TRUE(session.Start({}, options));
+    EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenDump();
+}
+
+}  // namespace

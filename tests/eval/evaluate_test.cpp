@@ -1,0 +1,375 @@
+#include "eval/evaluate.h"
+
+#include <set>
+#include <string>
+
+#include "eval_fixture.h"
+
+namespace {
+
+// Pieces of both sides together worth `total`, all of them White's, no pawns.
+void SetPieceTotal(int total) {
+    pos.material[kWhite] = static_cast<int16_t>(kBareKingMaterial + total);
+    pos.pawnMaterial[kWhite] = 0;
+    pos.material[kBlack] = kBareKingMaterial;
+    pos.pawnMaterial[kBlack] = 0;
+}
+
+struct PhaseWeights {
+    int16_t phase;
+    int16_t knightNearEnemy, outpost, nearKingWeight, kingNoOwnPawn, kingNoEnemyPawn,
+        kingSafetyWeight, kingMovedPenalty;
+};
+
+// The weights with a division, by phase, worked out by hand.
+constexpr PhaseWeights kPhaseWeights[] = {
+    {0, 0, 3, 5, -15, -7, 16, -40}, {1, 1, 3, 4, -13, -6, 14, -20}, {2, 1, 4, 4, -12, -6, 12, -13},
+    {3, 1, 4, 3, -10, -5, 10, -10}, {4, 2, 5, 3, -9, -4, 8, -8},    {5, 2, 5, 2, -7, -3, 6, -6},
+    {6, 2, 6, 2, -6, -3, 4, -5},    {7, 3, 6, 1, -4, -2, 2, -5},    {8, 3, 7, 1, -3, -1, 0, -4},
+    {9, 3, 7, 0, -1, 0, 0, -4},     {10, 4, 8, 0, 0, 0, 0, -3},
+};
+
+class PhaseWeightTest : public EvalTest, public ::testing::WithParamInterface<PhaseWeights> {};
+
+TEST_P(PhaseWeightTest, WeightsFollowThePhase) {
+    const PhaseWeights& w = GetParam();
+    SetPieceTotal(6600 - 520 * w.phase);
+    SetPhaseWeights();
+    EXPECT_EQ(ev.phase, w.phase);
+    EXPECT_EQ(ev.knightNearEnemy, w.knightNearEnemy);
+    EXPECT_EQ(ev.knightOutpost, w.outpost);
+    EXPECT_EQ(ev.bishopOutpost, w.outpost);
+    EXPECT_EQ(ev.nearKingWeight, w.nearKingWeight);
+    EXPECT_EQ(ev.kingNoOwnPawn, w.kingNoOwnPawn);
+    EXPECT_EQ(ev.kingNoEnemyPawn, w.kingNoEnemyPawn);
+    EXPECT_EQ(ev.kingSafetyWeight, w.kingSafetyWeight);
+    EXPECT_EQ(ev.kingMovedPenalty, w.kingMovedPenalty);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPhase, PhaseWeightTest, ::testing::ValuesIn(kPhaseWeights),
+                         [](const ::testing::TestParamInfo<PhaseWeights>& param) {
+                             return "phase" + std::to_string(param.param.phase);
+                         });
+
+TEST_F(EvalTest, LinearAndFixedWeightsAtPhaseFour) {
+    SetPieceTotal(6600 - 4 * 520);
+    SetPhaseWeights();
+    ASSERT_EQ(ev.phase, 4);
+    EXPECT_EQ(ev.pawnAdvanceFactor, 14);
+    EXPECT_EQ(ev.pawnIsolatedFactor, 7);
+    EXPECT_EQ(ev.pawnShelter, 6);
+    EXPECT_EQ(ev.pawnPhaseBonus, 4);
+    EXPECT_EQ(ev.bishopPhaseBonus, 8);
+    EXPECT_EQ(ev.rookPhaseBonus, 24);
+    EXPECT_EQ(ev.xrayBonus, 12);
+    EXPECT_EQ(ev.kingCastledBonus, 6);
+    EXPECT_EQ(ev.pawnHomeBlocked, -15);
+    EXPECT_EQ(ev.pawnDoubled, -14);
+    EXPECT_EQ(ev.pawnWeakOpen, -4);
+    EXPECT_EQ(ev.pawnWeakBlocked, -4);
+    EXPECT_EQ(ev.rookNoOwnPawn, 10);
+    EXPECT_EQ(ev.rookNoEnemyPawn, 4);
+    EXPECT_EQ(ev.pinBonus, 10);
+    EXPECT_EQ(ev.pieceAttacked, -6);
+    EXPECT_EQ(ev.pieceHanging, -8);
+    EXPECT_EQ(ev.severalHanging, -12);
+}
+
+TEST_F(EvalTest, PhaseAndLatePhaseBoundaries) {
+    struct Case {
+        int total;
+        int16_t phase, latePhase;
+    } cases[] = {{6601, 0, 0}, {6600, 0, 0}, {6081, 0, 0},   {6080, 1, 0},   {3600, 5, 0},
+                 {3380, 6, 1}, {1401, 9, 9}, {1400, 10, 10}, {1399, 10, 10}, {0, 10, 10}};
+    for (const Case& c : cases) {
+        ev.phase = -1;  // as after a new game: everything is recomputed
+        SetPieceTotal(c.total);
+        SetPhaseWeights();
+        EXPECT_EQ(ev.phase, c.phase) << c.total;
+        EXPECT_EQ(ev.latePhase, c.latePhase) << c.total;
+        EXPECT_EQ(ev.pieceMaterial[kWhite], c.total);
+        EXPECT_EQ(ev.pieceMaterial[kBlack], 0);
+    }
+}
+
+TEST_F(EvalTest, LatePhaseWaitsForAPhaseChange) {
+    SetPieceTotal(3400);  // phase 6, latePhase 0
+    SetPhaseWeights();
+    ASSERT_EQ(ev.phase, 6);
+    ASSERT_EQ(ev.latePhase, 0);
+    SetPieceTotal(3000);  // still phase 6; latePhase alone would be 2
+    SetPhaseWeights();
+    EXPECT_EQ(ev.pieceMaterial[kWhite], 3000);
+    EXPECT_EQ(ev.phase, 6);
+    EXPECT_EQ(ev.latePhase, 0);
+    SetPieceTotal(2900);  // phase 7: now both move
+    SetPhaseWeights();
+    EXPECT_EQ(ev.phase, 7);
+    EXPECT_EQ(ev.latePhase, 3);
+}
+
+TEST_F(EvalTest, AttackMapWordLayout) {
+    // White: king a1, cardinal d4, pawn c4, marshal h1. Black: king j8, pawn f6.
+    Load("9k/10/5p4/10/2PC6/10/10/K6M2 w - - 0 1");
+    FillAttackMap(kWhite, ev.attacks[kWhite]);
+    FillAttackMap(kBlack, ev.attacks[kBlack]);
+    const int16_t* w = ev.attacks[kWhite];
+    struct Case {
+        const char* square;
+        int16_t white;
+    } cases[] = {
+        {"c5", 0x1801},  // the cardinal's diagonal; the pawn's push square is not attacked
+        {"b5", 0x6802},  // pawn capture and the cardinal's knight jump
+        {"d5", 0x4001},  // pawn capture only
+        {"e5", 0x1801}, {"f6", 0x1801},  // the diagonal ends on the first man, an enemy
+        {"g7", 0x0000},                  // behind it
+        {"e6", 0x2801},                  // knight jump
+        {"f2", 0x3802},                  // cardinal diagonal and the marshal's knight jump
+        {"g1", 0x1C02},                  // cardinal diagonal and the marshal's rank
+        {"h5", 0x0401}, {"h8", 0x0401},  // the marshal's file
+        {"b2", 0x1902},                  // king and cardinal
+        {"a1", 0x1C02},                  // the own king's square is reached by the lines
+        {"i3", 0x2801},                  // marshal knight jump
+    };
+    for (const Case& c : cases) EXPECT_EQ(w[At(c.square)], c.white) << c.square;
+    const int16_t* b = ev.attacks[kBlack];
+    EXPECT_EQ(b[At("e5")], 0x4001);  // a Black pawn captures downwards
+    EXPECT_EQ(b[At("g5")], 0x4001);
+    EXPECT_EQ(b[At("f5")], 0x0000);
+    EXPECT_EQ(b[At("i7")], 0x0101);
+    EXPECT_EQ(b[At("j8")], 0x0000);
+}
+
+// Which path a node took: the full score rewrites squareValue, the estimate
+// leaves it alone.
+class NodePathTest : public EvalTest {
+  protected:
+    void SetUp() override {
+        EvalTest::SetUp();
+        Prepare(kStartFen);
+        ev.xwndw = 90;
+    }
+
+    // Evaluates White to move at ply with the window 0..100 and an estimate
+    // of `estimate`; returns whether the full score ran.
+    bool FullAt(int16_t depth, int16_t ply, int16_t estimate, int16_t& score) {
+        iterationDepth = depth;
+        ev.positionalScore[ply - 1] = static_cast<int16_t>(-estimate);
+        pos.squareValue[At("f1")] = 12345;
+        int16_t bare = -1, check = -1;
+        score = EvaluateNode(kWhite, ply, 0, 100, 0, bare, check);
+        EXPECT_EQ(bare, 0);
+        EXPECT_EQ(check, 0);
+        return pos.squareValue[At("f1")] != 12345;
+    }
+};
+
+TEST_F(NodePathTest, FullOrCheapByPlyAndWindow) {
+    struct Case {
+        int16_t depth, ply, estimate;
+        bool full;
+    } cases[] = {
+        {4, 1, 5000, true},  // next to the root, whatever the window
+        {1, 1, 5000, true},  // ply 1 even when it is the nominal depth
+        {4, 3, 5000, true},  // inside the nominal depth
+        {4, 4, 50, false},   // at the nominal depth: always the estimate
+        {4, 5, -89, true},  {4, 5, -90, false}, {4, 5, 189, true}, {4, 5, 190, false},
+        {4, 6, 0, true},    {4, 6, 300, false}, {4, 7, -25, true}, {4, 7, -26, false},
+        {4, 7, 125, true},  {4, 7, 126, false}, {4, 12, 50, true},
+    };
+    for (const Case& c : cases) {
+        int16_t score = 0;
+        const bool full = FullAt(c.depth, c.ply, c.estimate, score);
+        EXPECT_EQ(full, c.full) << "depth " << c.depth << " ply " << c.ply << " estimate "
+                                << c.estimate;
+        if (full) {
+            EXPECT_EQ(score, 10);  // the start position is even, plus the move
+        } else {
+            EXPECT_EQ(score, c.estimate);
+        }
+        EXPECT_EQ(ev.positionalScore[c.ply], score);  // material is level
+    }
+}
+
+TEST_F(NodePathTest, EstimateAddsMaterialAndTheMoveChange) {
+    pos.material[kWhite] = static_cast<int16_t>(pos.material[kWhite] + 100);  // a pawn up
+    iterationDepth = 4;
+    ev.positionalScore[3] = 20;  // the parent's positional score
+    int16_t bare = 0, check = 0;
+    const int16_t s = EvaluateNode(kWhite, 4, 0, 100, 7, bare, check);
+    EXPECT_EQ(s, 100 - 20 - 7);
+    EXPECT_EQ(ev.positionalScore[4], -27);
+    EXPECT_EQ(ev.hangingCount[kWhite], 0);
+}
+
+TEST_F(EvalTest, TakingTheKingEndsTheNodeOnBothPaths) {
+    // White's rook on a1 sees the Black king on a8.
+    Prepare("k9/9p/10/10/10/10/10/R8K w - - 0 1");
+    iterationDepth = 3;
+    for (int16_t ply : {int16_t{1}, int16_t{3}}) {
+        ev.positionalScore[ply] = 777;
+        ev.checkingPiece[ply - 1] = 777;
+        int16_t bare = -1, check = -1;
+        EXPECT_EQ(EvaluateNode(kWhite, ply, -50, 50, 0, bare, check), 10001 - ply);
+        EXPECT_EQ(ev.positionalScore[ply], 777);
+        EXPECT_EQ(ev.checkingPiece[ply - 1], 777);
+        EXPECT_EQ(check, -1);
+    }
+}
+
+TEST_F(EvalTest, CheckRecordsTheMoverOnBothPaths) {
+    // Black to move, in check from the rook that has just come to a1.
+    Prepare("k9/9p/10/10/10/10/10/R8K b - - 0 1");
+    const Square rook = At("a1");
+    ASSERT_EQ(pos.pieceIndex[rook], 1);
+    iterationDepth = 3;
+    for (int16_t ply : {int16_t{1}, int16_t{3}}) {
+        pos.lastMoveTo = rook;
+        ev.checkingPiece[ply - 1] = 0;
+        int16_t bare = -1, check = -1;
+        EvaluateNode(kBlack, ply, -50, 50, 0, bare, check);
+        EXPECT_EQ(check, 1) << ply;
+        EXPECT_EQ(bare, 0);
+        EXPECT_EQ(ev.checkingPiece[ply - 1], 1) << ply;
+    }
+    // Before the first move of a search no mover is known.
+    pos.lastMoveTo = -1;
+    ev.checkingPiece[0] = 5;
+    int16_t bare = -1, check = -1;
+    EvaluateNode(kBlack, 1, -50, 50, 0, bare, check);
+    EXPECT_EQ(check, 1);
+    EXPECT_EQ(ev.checkingPiece[0], 0);
+}
+
+TEST_F(EvalTest, BareKingFlagSkipsTheFullScore) {
+    struct Case {
+        const char* fen;
+        int16_t score;  // for White to move
+    } cases[] = {
+        {"k9/10/10/10/10/10/10/9K w - - 0 1", 0},  // two bare kings
+        // White has just lost its last piece but keeps a pawn.
+        {"k9/10/10/10/10/10/4P5/9K w - - 0 1", -1},
+    };
+    for (const Case& c : cases) {
+        Prepare(c.fen);
+        pos.squareValue[pos.pieceList[kWhite][0]] = 12345;
+        int16_t bare = 0, check = 0;
+        const int16_t s = EvaluateNode(kWhite, 1, -50, 50, 0, bare, check);
+        EXPECT_EQ(bare, 1) << c.fen;
+        EXPECT_EQ(pos.squareValue[pos.pieceList[kWhite][0]], 12345) << c.fen;
+        if (c.score >= 0) {
+            EXPECT_EQ(s, c.score);
+        }
+    }
+}
+
+TEST_F(EvalTest, BareKingNodeGetsTheEndingScore) {
+    // King and rook against the bare king on a1, White's king on c3.
+    Prepare("9R/10/10/10/10/2K7/10/k9 w - - 0 1");
+    int16_t bare = 0, check = 0;
+    EXPECT_EQ(EvaluateNode(kWhite, 1, -50, 50, 0, bare, check), 550 + 500 - 0 - 2 * 2);
+    EXPECT_EQ(bare, 1);
+    EXPECT_EQ(EvaluateNode(kBlack, 1, -50, 50, 0, bare, check), -(550 + 500 - 0 - 2 * 2));
+}
+
+TEST_F(EvalTest, MirroredPositionsScoreTheMoveOnly) {
+    for (const char* fen : {kStartFen, "4k5/10/10/4p5/4P5/10/10/4K5 w - - 0 1"}) {
+        Prepare(fen, 1, 1);
+        int16_t white = 0, black = 0;
+        FullScore(kWhite, white);
+        FullScore(kBlack, black);
+        EXPECT_EQ(white, 10) << fen;
+        EXPECT_EQ(black, 10) << fen;
+    }
+}
+
+// Material balance plus the terms FullScore just stored, plus the move: the
+// score before the hanging, random, draw and bare-king adjustments.
+int RawScore(Side side) {
+    int total[2] = {0, 0};
+    for (Side s = kWhite; s <= kBlack; ++s)
+        for (int i = 0; i <= pos.lastPiece[s]; ++i)
+            total[s] += pos.squareValue[pos.pieceList[s][i]];
+    const Side other = opposite[side];
+    return pos.material[side] - pos.material[other] + total[side] - total[other] + 10;
+}
+
+TEST_F(EvalTest, DrawScalingWithoutPawns) {
+    // Rook against pawn: pieces enough, but a lead below 550 counts half.
+    Prepare("9k/8p1/10/10/10/10/10/R8K w - - 0 1", 1, 1);
+    int16_t s = 0;
+    FullScore(kWhite, s);
+    const int raw = RawScore(kWhite);
+    ASSERT_GT(raw, 0);
+    ASSERT_LT(raw, 550);
+    EXPECT_EQ(s, raw / 2);
+    FullScore(kBlack, s);
+    const int rawBlack = RawScore(kBlack);
+    ASSERT_LT(rawBlack, 0);
+    EXPECT_EQ(s, rawBlack / 2);  // toward zero
+
+    // Bishop against pawn: too little to win, the lead becomes nothing.
+    Prepare("9k/8p1/10/10/10/10/10/B8K w - - 0 1", 1, 1);
+    FullScore(kWhite, s);
+    ASSERT_GT(RawScore(kWhite), 0);
+    EXPECT_EQ(s, 0);
+    FullScore(kBlack, s);
+    EXPECT_EQ(s, 0);
+}
+
+TEST_F(EvalTest, BareKingBonusNeedsMoreThanAMinor) {
+    Prepare("9k/10/10/10/10/10/4P5/R8K w - - 0 1", 1, 1);
+    int16_t s = 0;
+    FullScore(kWhite, s);
+    EXPECT_EQ(s, RawScore(kWhite) + 200);
+    FullScore(kBlack, s);
+    EXPECT_EQ(s, RawScore(kBlack) - 200);
+
+    Prepare("9k/10/10/10/10/10/4P5/N8K w - - 0 1", 1, 1);
+    FullScore(kWhite, s);
+    EXPECT_EQ(s, RawScore(kWhite));
+}
+
+TEST_F(EvalTest, SeveralHangingMenCostTwelveMore) {
+    // Two White knights, each attacked by a Black pawn and undefended (the
+    // pawn on j2 keeps the draw scaling out of the way).
+    Prepare("9k/10/10/1p4p3/2N4N2/10/9P/K9 w - - 0 1", 1, 1);
+    int16_t s = 0;
+    FullScore(kWhite, s);
+    EXPECT_EQ(ev.hangingCount[kWhite], 2);
+    EXPECT_EQ(ev.hangingCount[kBlack], 0);
+    EXPECT_EQ(s, RawScore(kWhite) - 12);
+    FullScore(kBlack, s);
+    EXPECT_EQ(s, RawScore(kBlack) + 12);
+
+    // One hanging knight costs nothing extra.
+    Prepare("9k/10/10/1p8/2N7/10/9P/K9 w - - 0 1", 1, 1);
+    FullScore(kWhite, s);
+    EXPECT_EQ(ev.hangingCount[kWhite], 1);
+    EXPECT_EQ(s, RawScore(kWhite));
+}
+
+TEST_F(EvalTest, CompoundManIsTestedByBothHalves) {
+    // An undefended cardinal attacked by a pawn: the bishop half and the
+    // knight half each find it hanging.
+    Prepare("9k/10/10/3p6/4C5/10/10/K9 w - - 0 1", 1, 1);
+    int16_t s = 0;
+    FullScore(kWhite, s);
+    EXPECT_EQ(ev.hangingCount[kWhite], 2);
+}
+
+TEST_F(EvalTest, RandomSpreadAddsZeroToFive) {
+    Prepare(kStartFen);
+    ev.randomSpread = 6;
+    std::set<int> seen;
+    for (int i = 0; i < 60; ++i) {
+        int16_t s = 0;
+        FullScore(kWhite, s);
+        ASSERT_GE(s, 10);
+        ASSERT_LE(s, 15);
+        seen.insert(s);
+    }
+    EXPECT_GT(seen.size(), 1u);
+}
+
+}  // namespace

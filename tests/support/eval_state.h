@@ -1,0 +1,4 @@
+// Puts the evaluation's state back to what the program has at start-up.
+#pragma once
+
+void ResetEvalState();
