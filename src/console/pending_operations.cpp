@@ -2,10 +2,7 @@
 // code has landed on this branch. Each operation only says so on the message
 // line; each section is to be deleted as its owner's code is merged.
 
-#include "console/board_editor.h"
-#include "console/game_files.h"
 #include "console/status_panel.h"
-#include "console/take_back.h"
 #include "frame/flags.h"
 #include "search/driver.h"
 #include "search/trans_table.h"
@@ -34,29 +31,3 @@ void ChooseComputerMove(Side, int16_t) {
     flags.bothSides = 0;
 }
 void ClearTransTable() {}
-
-// --- game files, board editor, take-back, hint, speed test ---
-void SaveGameFile() {
-    NotAvailable();
-}
-void LoadGameFile() {
-    NotAvailable();
-}
-void WriteGameListing() {
-    NotAvailable();
-}
-void BoardEditor() {
-    NotAvailable();
-}
-void TakeBackPly() {
-    NotAvailable();
-}
-void ShowHint() {
-    NotAvailable();
-}
-void TimeMoveList() {
-    NotAvailable();
-}
-void TimeCaptureList() {
-    NotAvailable();
-}
