@@ -44,8 +44,11 @@ class GameInTerminal : public ::testing::Test {
     bool White(const char* square) const {
         return session.IsReverse(MiddleColumn(square), MiddleRow(square));
     }
+    // The message line, trailing blanks removed.
     std::string Message() const {
-        return session.Row(6).size() > 52 ? session.Row(6).substr(52) : "";
+        std::string text = session.TextAt(53, 6, 28);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
     }
     // Quits, declining the listing offered at the end.
     void Quit() {
