@@ -58,7 +58,7 @@ TEST_F(EditorInTerminal, PiecesAreSetByLetterAndSideAndTheGameStartsAfresh) {
     // start squares may castle.
     Enter("undo");
     EXPECT_EQ(Piece("d4"), "C");
-    Enter("o-o");
+    Enter("force o-o");
     EXPECT_EQ(Piece("i1"), "K");
     EXPECT_EQ(Piece("h1"), "R");
     Quit();

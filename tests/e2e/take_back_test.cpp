@@ -85,9 +85,9 @@ TEST_F(TakeBackInTerminal, UndoExchangesTheRolesAndRemoveKeepsThem) {
     EXPECT_EQ(session.TextAt(53, 2, 8), "Human   ");
     EXPECT_EQ(session.TextAt(53, 23, 8), "Computer");
     EXPECT_EQ(Piece("e7"), "P");
-    Enter("d5");  // a move for Black
-    EXPECT_EQ(Piece("d5"), "P");
-    EXPECT_FALSE(White("d5"));
+    Enter("force a6");  // a move for Black
+    EXPECT_EQ(Piece("a6"), "P");
+    EXPECT_FALSE(White("a6"));
     Quit();
 
     TerminalSession removing;
