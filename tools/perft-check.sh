@@ -2,21 +2,27 @@
 # Runs the built perft tool over every position of a perft file at every
 # depth the file lists and reports each count that differs.
 #
-#   tools/perft-check.sh [PERFT_TOOL [PERFT_FILE]]
+#   tools/perft-check.sh [PERFT_TOOL [PERFT_FILE...]]
 #
-# Defaults: build/varnochess-perft and tests/data/perft.txt. A line of the
-# file is "FEN;perft(1);perft(2);..."; lines starting with '#' are comments.
+# Defaults: build/varnochess-perft, and tests/data/perft.txt followed by
+# tests/data/perft-extra.txt. A line of a file is "FEN;perft(1);perft(2);...";
+# lines starting with '#' are comments.
 # Exit status: 0 when every count matches, 1 on any mismatch, 2 on bad use.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tool="${1:-$root/build/varnochess-perft}"
-file="${2:-$root/tests/data/perft.txt}"
+shift $(($# > 0 ? 1 : 0))
+files=("$@")
+if [[ ${#files[@]} -eq 0 ]]; then files=("$root/tests/data/perft.txt" "$root/tests/data/perft-extra.txt"); fi
 if [[ ! -x "$tool" ]]; then echo "perft-check: no perft tool at $tool (build first)" >&2; exit 2; fi
-if [[ ! -r "$file" ]]; then echo "perft-check: cannot read $file" >&2; exit 2; fi
+for file in "${files[@]}"; do
+    if [[ ! -r "$file" ]]; then echo "perft-check: cannot read $file" >&2; exit 2; fi
+done
 
 start=$(date +%s%N)
 checked=0
 mismatches=0
+for file in "${files[@]}"; do
 while IFS= read -r line || [[ -n "$line" ]]; do
     [[ -z "$line" || "$line" == \#* ]] && continue
     IFS=';' read -r -a fields <<<"$line"
@@ -31,6 +37,7 @@ while IFS= read -r line || [[ -n "$line" ]]; do
         fi
     done
 done <"$file"
+done
 end=$(date +%s%N)
 elapsed_ms=$(((end - start) / 1000000))
 printf 'perft-check: %d counts checked, %d mismatches, %d.%03d s\n' "$checked" "$mismatches" \

@@ -7,11 +7,23 @@
 
 #include "board/board_model.h"
 
-// Sets up the position from `fen`. Castling rights become the move counters
-// of the kings' and rooks' start squares (0 when the right is there). On a
-// malformed FEN or a board the model cannot hold, returns false with a short
-// reason in `error` and leaves the position exactly as it was.
+// Sets up the position from `fen` (4 to 6 fields; the halfmove clock and the
+// move number are checked to be numbers and otherwise ignored). Castling
+// rights become the move counters of the kings' and rooks' start squares: 0
+// while the right is there, 1 where it is gone; every other counter is 0.
+// squareValue and castled are cleared, the per-kind counts are taken from
+// the board, lastMoveFrom/lastMoveTo become -1, and the derived data are
+// rebuilt before epSquare is set. The game history (gameLength, gameRecord)
+// is left alone.
+//
+// Refused, with a short reason in `error` and the position left exactly as
+// it was: a malformed field, a side without a king or with two, more than 20
+// men of a side, a pawn on the first or last rank, a castling right without
+// its king and rook on their start squares, and an en passant square that no
+// double step of the side not to move can have left.
 bool ReadFen(const std::string& fen, Side& sideToMove, std::string& error);
 
-// The current position as FEN, with `sideToMove` to move.
+// The current position as FEN, with `sideToMove` to move. A castling right is
+// written where the king and the rook stand on their start squares with move
+// counters 0. The halfmove clock and the move number are written as "0 1".
 std::string WriteFen(Side sideToMove);

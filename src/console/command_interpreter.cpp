@@ -15,7 +15,6 @@
 #include "console/take_back.h"
 #include "console/typed_moves.h"
 #include "eval/evaluate.h"
-#include "eval/position_analysis.h"
 #include "frame/flags.h"
 #include "platform/console_io.h"
 #include "search/driver.h"

@@ -8,7 +8,6 @@
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "eval/evaluate.h"
-#include "eval/position_analysis.h"
 #include "frame/command_line.h"
 #include "frame/flags.h"
 #include "frame/tables.h"

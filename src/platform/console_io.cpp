@@ -162,6 +162,7 @@ const char* DarkShade() {
 void StartOutputCapture() {
     console.capturing = true;
     console.captured.clear();
+    console.eraseMatched = 0;
 }
 
 std::string TakeCapturedOutput() {
@@ -173,6 +174,7 @@ std::string TakeCapturedOutput() {
 void StopOutputCapture() {
     console.capturing = false;
     console.captured.clear();
+    console.eraseMatched = 0;
 }
 
 void SetShadeCharsetForTest(bool utf8) {

@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kLight = "░";
 constexpr const char* kDark = "▓";
+// What the program sends when it asks for the next word.
+constexpr const char* kPromptSequence = "\x1b[19;53HYour move is? ";
 
 // Column and row of the middle of a square's cell with White at the bottom.
 int MiddleColumn(const char* square) {
@@ -31,11 +33,30 @@ class ConsolePlayTest : public ::testing::Test {
         ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
         ASSERT_TRUE(session.WaitForQuiet());
     }
-    // Types one line and waits until the program has dealt with it.
+    // Types one line and waits until the program has dealt with it: it has
+    // asked for the next word again, and then written nothing for a moment
+    // (the rest of a line of several words is read at once).
     void Enter(const std::string& line) {
+        const std::size_t mark = session.RawOutput().size();
         ASSERT_TRUE(session.TypeLine(line));
-        ASSERT_TRUE(session.WaitForQuiet(150)) << line;
+        ASSERT_TRUE(session.WaitUntil([&] {
+            return session.RawOutput().find(kPromptSequence, mark) != std::string::npos;
+        })) << line
+            << session.ScreenDump();
+        ASSERT_TRUE(session.WaitForQuiet(100)) << line;
     }
+    // Any key leaves the command summary; waits for the board and the prompt.
+    void DismissSummary() {
+        const std::size_t mark = session.RawOutput().size();
+        ASSERT_TRUE(session.Type(" "));
+        ASSERT_TRUE(session.WaitUntil([&] {
+            return session.RawOutput().find(kPromptSequence, mark) != std::string::npos;
+        })) << session.ScreenDump();
+        ASSERT_TRUE(session.WaitForQuiet(100));
+    }
+    // Types a line after which the program waits for something else than a
+    // word at the prompt; the caller waits for what it shows.
+    void Send(const std::string& line) { ASSERT_TRUE(session.TypeLine(line)); }
     void EnterAll(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) Enter(line);
     }
@@ -45,11 +66,16 @@ class ConsolePlayTest : public ::testing::Test {
     bool White(const char* square) {
         return session.IsReverse(MiddleColumn(square), MiddleRow(square));
     }
+    // Waits until the command summary is shown whole, its last field included.
+    bool WaitForSummary() {
+        return session.WaitForTextAt(1, 1, "CHESS command summary") &&
+               session.WaitForTextAt(40, 23, "Transposition table: ");
+    }
     // Quits, declining the listing offered at the end.
     void Quit() {
-        Enter("quit");
+        Send("quit");
         ASSERT_TRUE(session.WaitForTextAt(53, 6, "List file? (y/n):")) << session.ScreenDump();
-        Enter("n");
+        Send("n");
         EXPECT_EQ(session.WaitForExit(), 0);
     }
 
@@ -219,8 +245,8 @@ TEST_F(ConsolePlayTest, IllegalAndAmbiguousMovesLeaveTheBoardAsItWas) {
 
 TEST_F(ConsolePlayTest, TheCommandSummaryShowsTheSettings) {
     StartGame();
-    Enter("help");
-    ASSERT_TRUE(session.WaitForTextAt(1, 1, "CHESS command summary")) << session.ScreenDump();
+    Send("help");
+    ASSERT_TRUE(WaitForSummary()) << session.ScreenDump();
     EXPECT_EQ(session.Row(2), "g1f3     move from g1 to f3      quit      Exit Chess");
     EXPECT_EQ(session.Row(7), "list     game to chess.lst       test      test speed");
     EXPECT_EQ(session.Row(17), "p        show coordinate values");
@@ -232,17 +258,16 @@ TEST_F(ConsolePlayTest, TheCommandSummaryShowsTheSettings) {
     EXPECT_EQ(session.TextAt(40, 22, 11), "Random: OFF");
     EXPECT_EQ(session.TextAt(40, 23, 23), "Transposition table: ON");
     // Any key brings the board back.
-    ASSERT_TRUE(session.Type(" "));
-    ASSERT_TRUE(session.WaitForTextAt(53, 10, "Varno Chess (modified)")) << session.ScreenDump();
+    DismissSummary();
+    EXPECT_EQ(session.TextAt(53, 10, 22), "Varno Chess (modified)");
     EXPECT_EQ(Piece("a1"), "R");
 
-    Enter("random hash easy help");
-    ASSERT_TRUE(session.WaitForTextAt(1, 1, "CHESS command summary"));
+    Send("random hash easy help");
+    ASSERT_TRUE(WaitForSummary());
     EXPECT_EQ(session.TextAt(40, 22, 10), "Random: ON");
     EXPECT_EQ(session.TextAt(40, 23, 24), "Transposition table: OFF");
     EXPECT_EQ(session.TextAt(10, 24, 14), "Easy mode: OFF");
-    ASSERT_TRUE(session.Type(" "));
-    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?"));
+    DismissSummary();
     Enter("easy");  // back on before the turn ends, so nothing thinks ahead
     Quit();
 }
@@ -258,23 +283,24 @@ TEST_F(ConsolePlayTest, EverySettingsPromptReadsItsNumber) {
         {"depth", "depth= "},
     };
     for (const auto& p : prompts) {
-        Enter(p[0]);
+        Send(p[0]);
         // The panel ends at column 80: a longer prompt is seen cut there.
         const std::string prompt = p[1];
         const int shown = std::min<int>(static_cast<int>(prompt.size()) - 1, 28);
-        EXPECT_EQ(session.TextAt(53, 6, shown), prompt.substr(0, shown)) << p[0];
+        EXPECT_TRUE(session.WaitForTextAt(53, 6, prompt.substr(0, shown))) << p[0];
         Enter("12");
     }
     // A non-number answer leaves the depth as it was and is read as a command.
-    Enter("depth");
-    Enter("help");
-    ASSERT_TRUE(session.WaitForTextAt(1, 1, "CHESS command summary")) << session.ScreenDump();
+    Send("depth");
+    ASSERT_TRUE(session.WaitForTextAt(53, 6, "depth="));
+    Send("help");
+    ASSERT_TRUE(WaitForSummary()) << session.ScreenDump();
     EXPECT_EQ(session.TextAt(40, 21, 9), "Depth: 12");
-    ASSERT_TRUE(session.Type(" "));
+    DismissSummary();
     // A number on the same line as its command answers it too.
-    Enter("depth 3 help");
+    Send("depth 3 help");
     ASSERT_TRUE(session.WaitForTextAt(40, 21, "Depth: 3 ")) << session.ScreenDump();
-    ASSERT_TRUE(session.Type(" "));
+    DismissSummary();
     Quit();
 }
 
@@ -286,12 +312,12 @@ TEST_F(ConsolePlayTest, NewPutsTheGameBackAndKeepsTheDisplaySwitches) {
     EXPECT_EQ(Piece("e4"), kLight);  // reverse video kept: a dark square drawn light
     EXPECT_FALSE(White("e2"));       // and White's men in normal video
     EXPECT_EQ(session.TextAt(53, 23, 5), "Human");
-    Enter("help");
-    ASSERT_TRUE(session.WaitForTextAt(1, 1, "CHESS command summary"));
+    Send("help");
+    ASSERT_TRUE(WaitForSummary());
     EXPECT_EQ(session.TextAt(40, 21, 8), "Depth: 6");
     EXPECT_EQ(session.TextAt(40, 22, 11), "Random: OFF");
     EXPECT_EQ(session.TextAt(10, 24, 13), "Easy mode: ON");
-    ASSERT_TRUE(session.Type(" "));
+    DismissSummary();
     Quit();
 }
 

@@ -194,7 +194,8 @@ TEST_F(NodePathTest, FullOrCheapByPlyAndWindow) {
 TEST_F(NodePathTest, EstimateAddsMaterialAndTheMoveChange) {
     pos.material[kWhite] = static_cast<int16_t>(pos.material[kWhite] + 100);  // a pawn up
     iterationDepth = 4;
-    ev.positionalScore[3] = 20;  // the parent's positional score
+    ev.positionalScore[3] = 20;   // the parent's positional score
+    ev.hangingCount[kWhite] = 3;  // left over from an earlier full score
     int16_t bare = 0, check = 0;
     const int16_t s = EvaluateNode(kWhite, 4, 0, 100, 7, bare, check);
     EXPECT_EQ(s, 100 - 20 - 7);

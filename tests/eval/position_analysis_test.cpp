@@ -69,6 +69,18 @@ TEST_F(EvalTest, OpposedWingsAndThePawnStorm) {
     EXPECT_EQ(analysis.opposedWings, 1);
 }
 
+TEST_F(EvalTest, BlendedTablesTruncateTowardZero) {
+    int16_t blended[kSquares];
+    ev.phase = 1;
+    BlendSquareTables(kingEarlyBase, kingLateBase, blended);
+    EXPECT_EQ(blended[At("e1")], -7);   // (-90 + 18) / 10 = -7.2: toward zero, not -8
+    EXPECT_EQ(blended[At("e4")], -18);  // (-216 + 36) / 10
+    ev.phase = 5;
+    BlendSquareTables(kingEarlyBase, kingLateBase, blended);
+    EXPECT_EQ(blended[At("e4")], 6);
+    EXPECT_EQ(blended[At("a8")], 0);
+}
+
 TEST_F(EvalTest, IsolatedFilesUseTheLowerFactor) {
     // Phase 10 (factor 20, bonus 10, no shelter); pawns on a2 and c2 only.
     Prepare("9k/10/10/10/10/10/P1P7/9K w - - 0 1");

@@ -302,6 +302,19 @@ TEST_F(TerminalKeyboard, WaitTakesOneKeyEchoesItAndRestoresTheMode) {
     ExpectStartModeBack();
 }
 
+// End of input typed at the terminal (Ctrl-D on an empty line) stays the end,
+// even when more is typed afterwards.
+TEST_F(TerminalKeyboard, EndOfInputTypedAtTheTerminalStaysTheEnd) {
+    Type("go\n\x04more\n");
+    char word[80];
+    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
+    EXPECT_STREQ(word, "go");
+    EXPECT_EQ(ReadWord(word, sizeof word), InputStatus::kEndOfInput);
+    EXPECT_EQ(ReadWord(word, sizeof word), InputStatus::kEndOfInput);
+    long value = 0;
+    EXPECT_EQ(ReadNumber(&value), InputStatus::kEndOfInput);
+}
+
 TEST_F(TerminalKeyboard, RestoreTerminalPutsBackTheStartMode) {
     EXPECT_EQ(KeyPoll(), 0);  // the keyboard has now seen the terminal
     termios changed = startMode_;

@@ -8,9 +8,9 @@
 #include "board/move_tables.h"
 #include "board/movegen.h"
 #include "board/search_memory.h"
+#include "eval_state.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
-#include "eval_state.h"
 
 void ResetProgramState() {
     static bool tablesReady = false;

@@ -1,0 +1,279 @@
+#include "search/search.h"
+
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/search_memory.h"
+#include "eval/evaluate.h"
+#include "frame/flags.h"
+#include "search/console_hooks.h"
+#include "search/driver.h"
+
+int16_t contempt = 0;
+int16_t mateThreshold = 9000;
+
+Move principalLine[kMaxPly];
+int16_t captureAtPly[kMaxPly];
+int16_t pawnSeventhAtPly[kMaxPly];
+int16_t moveScoreAtPly[kMaxPly];
+int16_t incrementalScore = 0;
+
+namespace {
+
+constexpr int16_t kIllegalScore = 9000;  // above it the side to move can take the king
+
+// The depth rules: check, pawn-to-seventh and recapture extensions above
+// the horizon, and the few cases below it that earn one more full-width ply.
+int16_t ExtendDepth(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, int16_t s,
+                    int16_t inCheck) {
+    if (depth > 0) {
+        if (inCheck) {
+            if (depth < 2) depth = 2;
+        } else if (pawnSeventhAtPly[ply - 1] != 0) {
+            ++depth;
+        } else if (alpha < s && s < beta && ply > 2 && captureAtPly[ply - 1] != 0 &&
+                   captureAtPly[ply - 2] != 0) {
+            ++depth;
+        }
+        return depth;
+    }
+    if (s >= alpha && (inCheck || pawnSeventhAtPly[ply - 1] != 0 ||
+                       (ev.hangingCount[side] > 1 && ply == iterationDepth + 1))) {
+        return 1;
+    }
+    // The side to move has checked with two different men on its last two
+    // moves: look one ply further for the mating net.
+    if (s <= beta && 4 < ply && ply < iterationDepth + 4 && ev.checkingPiece[ply - 2] != 0 &&
+        ev.checkingPiece[ply - 4] != 0 && ev.checkingPiece[ply - 2] != ev.checkingPiece[ply - 4]) {
+        return 1;
+    }
+    return depth;
+}
+
+// Copies the child's line behind the move just chosen at this ply.
+void TakeChildLine(Move* line, const Move* childLine, int16_t ply, Move mv) {
+    int i = ply + 1;
+    for (; i < kMaxPly && childLine[i] != 0; ++i) line[i] = childLine[i];
+    if (i < kMaxPly) line[i] = 0;
+    line[ply] = mv;
+}
+
+// A new best root move goes to the front of the root list, the others move
+// up one place behind it.
+void MoveToFront(int16_t i) {
+    const MoveNode node = moveBuffer[i];
+    for (int16_t k = i; k > 0; --k) moveBuffer[k] = moveBuffer[k - 1];
+    moveBuffer[0] = node;
+}
+
+void Learn(Side side, int16_t ply, int16_t depth, int16_t best, int16_t beta,
+           const MoveNode& node) {
+    const Move mv = MakeMoveWord(node.from, node.to);
+    const int k = HistoryIndex(node.from, node.to, side == kBlack);
+    if (history[k] < 150) history[k] = static_cast<uint8_t>(history[k] + 2 * depth);
+
+    // A move that takes the man just moved is found by the capture ordering
+    // anyway; it would only crowd the killers out.
+    const bool recapture =
+        pos.gameLength > 0 && node.to == (gameRecord[pos.gameLength].move & 0xFF);
+    if (!recapture) {
+        if (best <= beta) {
+            searchMemory.killer3[ply] = mv;
+        } else if (mv != searchMemory.killer1[ply]) {
+            searchMemory.killer2[ply] = searchMemory.killer1[ply];
+            searchMemory.killer1[ply] = mv;
+        }
+    }
+    searchMemory.preferredMove[ply] = best >= mateThreshold ? mv : 0;
+}
+
+}  // namespace
+
+void PickBest(int16_t first, int16_t last) {
+    int16_t bestAt = first;
+    for (int16_t i = static_cast<int16_t>(first + 1); i <= last; ++i) {
+        if (moveBuffer[i].score > moveBuffer[bestAt].score) bestAt = i;
+    }
+    if (bestAt != first) {
+        const MoveNode swap = moveBuffer[first];
+        moveBuffer[first] = moveBuffer[bestAt];
+        moveBuffer[bestAt] = swap;
+    }
+}
+
+int16_t CountRepetitions() {
+    int16_t count = 0;
+    if (pos.gameLength <= pos.lastIrreversible + 3) return 0;
+    // Walking back from the last move, every square's men must come back to
+    // where they stood; when no square is out of balance the position
+    // equals the current one.
+    int16_t balance[kSquares] = {};
+    int16_t c = 0;
+    for (int16_t n = pos.gameLength; n > pos.lastIrreversible; --n) {
+        const int16_t f = static_cast<int16_t>(gameRecord[n].move >> 8);
+        const int16_t t = static_cast<int16_t>(gameRecord[n].move & 0xFF);
+        ++balance[f];
+        c = static_cast<int16_t>(balance[f] == 0 ? c - 1 : c + 1);
+        --balance[t];
+        c = static_cast<int16_t>(balance[t] == 0 ? c - 1 : c + 1);
+        if (c == 0) ++count;
+    }
+    return count;
+}
+
+int32_t RootBudgetExtension(int16_t best, int16_t alpha, int16_t previousScore, int16_t average,
+                            int16_t margin, int32_t budget) {
+    const int32_t d = static_cast<int32_t>(best) - average;
+    const int32_t e = static_cast<int32_t>(best) - previousScore;
+    const int32_t m = margin;
+    if (best < alpha) return 10 * budget;
+    if (d > -m && e > 4 * m) return -(budget / 3);
+    if (d > -m) return 0;
+    if (d > -3 * m) return budget;
+    if (d > -9 * m) return 3 * budget;
+    return 5 * budget;
+}
+
+int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
+                   int16_t& repetitions) {
+    ++nodeCount;
+    const Side opponentSide = opposite[side];
+
+    // Repetition test.
+    repetitions = 0;
+    if (ply <= iterationDepth + 3 &&
+        searchMemory.repetitionCount[side][pos.positionKey & 0xFF] > 0) {
+        repetitions = CountRepetitions();
+    }
+    if (repetitions == 1 && ply > 1) return 0;
+
+    // Static score.
+    int16_t bareKing = 0;
+    int16_t inCheck = 0;
+    int16_t s = EvaluateNode(side, ply, alpha, beta, incrementalScore, bareKing, inCheck);
+    if (s > kIllegalScore) {
+        line[ply] = 0;
+        return s;
+    }
+
+    depth = ExtendDepth(side, ply, depth, alpha, beta, s, inCheck);
+
+    // Transposition lookup.
+    if (depth > 0 && flags.hash && ply > 1) {
+        // TRANSPOSITION: ProbeTable(side, depth, alpha, beta, s) goes here and,
+        // when it misses, ProbeFile under the same arguments while transFile
+        // is open, depth > 5 and gameLength < 12. Both may change alpha,
+        // beta, s and searchMemory.expectedReply.
+        line[ply] = searchMemory.expectedReply;
+        line[ply + 1] = 0;
+        if (beta == kExactHitSignal) return s;
+        if (alpha > beta) return alpha;
+    }
+
+    // Horizon and stand-pat.
+    const int16_t limit = iterationDepth == 1 ? 7 : 11;
+    if (ply > iterationDepth + limit) return s;
+    if (depth < 1 && s >= beta) return s;
+
+    // Moves.
+    if (ply > 1) {
+        if (plyStart[ply] > kLastListStart) return s;
+        if (depth > 0) {
+            MoveList(side, ply);
+        } else {
+            CaptureList(side, ply);
+        }
+    }
+    if (plyStart[ply] == plyStart[ply + 1]) return s;
+
+    const bool futile =
+        depth < 1 && ply > iterationDepth + 1 && ev.checkingPiece[ply - 2] == 0 && bareKing == 0;
+
+    int16_t best = depth > 0 ? kNoScore : s;
+    if (best > alpha) alpha = best;
+    int16_t bestIndex = plyStart[ply];
+    Move childLine[kMaxPly];
+
+    for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
+        if (ply > 1) PickBest(i, static_cast<int16_t>(plyStart[ply + 1] - 1));
+        MoveNode& node = moveBuffer[i];
+        const Move mv = MakeMoveWord(node.from, node.to);
+        childLine[ply + 1] = 0;
+
+        // The captures come in falling order of what they take: once one
+        // cannot lift the score to alpha, none of the rest can.
+        if (futile && node.score + s < alpha) break;
+
+        if (ply == 1) {
+            if (flags.post) ShowRootMove(i, node.from, node.to);
+            if (i > plyStart[1]) {
+                budgetExtension = RootBudgetExtension(best, alpha, node.score, averageScore,
+                                                      scoreMargin, moveBudget);
+            }
+        }
+
+        if (!(node.flags & kDecidedFlag)) {
+            int16_t capturedKind = 0;
+            int16_t capturedSide = kNeutral;
+            int16_t fromValue = 0;
+            int16_t toValue = 0;
+            ApplyMove(side, node, capturedKind, capturedSide, fromValue, toValue, incrementalScore);
+            captureAtPly[ply] = static_cast<int16_t>(node.flags & kCaptureFlag);
+            pawnSeventhAtPly[ply] = static_cast<int16_t>(node.flags & kPawnSeventhFlag);
+            moveScoreAtPly[ply] = node.score;
+            searchMemory.expectedReply = static_cast<Move>(node.reply);
+            int16_t childRepetitions = 0;
+            node.score = static_cast<int16_t>(-SearchNode(
+                opponentSide, static_cast<int16_t>(ply + 1),
+                static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
+                static_cast<int16_t>(-alpha), childLine, childRepetitions));
+            if (node.score >= mateThreshold || node.score <= -mateThreshold) {
+                node.flags = static_cast<int16_t>(node.flags | kDecidedFlag);
+            } else if (childRepetitions == 1) {
+                node.score = static_cast<int16_t>(node.score / 2);
+            }
+            // Draws: a third occurrence, the fifty-move rule (counting the
+            // search path), or a stalemate (the opponent has no legal move
+            // and the move gave no check).
+            if (childRepetitions >= 2 || pos.gameLength - pos.lastIrreversible > 99 ||
+                (node.score == 9999 - ply && ev.checkingPiece[ply] == 0)) {
+                node.flags = static_cast<int16_t>(node.flags | kDrawFlag | kDecidedFlag);
+                node.score = side == computer ? contempt : static_cast<int16_t>(-contempt);
+            }
+            node.reply = static_cast<int16_t>(childLine[ply + 1]);
+            RetractMove(side, node, capturedKind, capturedSide, fromValue, toValue);
+        }
+
+        if (node.score > best && !flags.timeUp) {
+            if (depth > 0 && node.score > alpha && !(node.flags & kDecidedFlag)) {
+                node.score = static_cast<int16_t>(node.score + depth);
+            }
+            best = node.score;
+            bestIndex = i;
+            if (best > alpha) alpha = best;
+            TakeChildLine(line, childLine, ply, mv);
+            if (ply == 1) {
+                if (rootMove->score < best) {
+                    MoveToFront(i);
+                    bestIndex = 0;
+                }
+                if (iterationDepth > 2) ShowVariation(best, line, best > beta ? '+' : '&');
+            }
+        }
+
+        if (nodeCount > nextClockCheck) CheckClock(0);
+        if (flags.timeUp) return static_cast<int16_t>(-moveScoreAtPly[ply - 1]);
+    }
+
+    const MoveNode& chosen = moveBuffer[bestIndex];
+
+    // Storing.
+    if (flags.hash && ply <= iterationDepth && repetitions == 0 && best == alpha) {
+        // TRANSPOSITION: StoreInTable(side, best, depth, alpha, beta, mv of
+        // chosen) goes here, then StoreInFile(side, best, depth, alpha, beta,
+        // chosen.from, chosen.to) while transFile is open, depth > 5 and
+        // gameLength < 12.
+    }
+
+    if (depth > 0) Learn(side, ply, depth, best, beta, chosen);
+    return best;
+}

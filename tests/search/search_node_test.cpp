@@ -1,0 +1,183 @@
+// SearchNode on small positions: mates, stalemates, repetitions and the
+// fifty-move rule scored as draws with contempt, the depth bonus, and the
+// unwinding when the time runs out.
+#include <vector>
+
+#include "board/attacks.h"
+#include "search_fixture.h"
+
+namespace {
+
+using SearchNodeTest = SearchTest;
+
+int16_t SearchRoot(Side side, int16_t depth, int16_t alpha = -9000, int16_t beta = 9000) {
+    int16_t repetitions = 0;
+    return SearchNode(side, 1, depth, alpha, beta, principalLine, repetitions);
+}
+
+TEST_F(SearchNodeTest, MateInOneScoresAsAFinalMateAndLeadsTheLine) {
+    const Side side = SetPosition("k9/pp8/10/10/10/10/10/6K2R w - - 0 1");
+    PrepareRoot(side, 1);
+    const int16_t score = SearchRoot(side, 1);
+    EXPECT_EQ(score, kRootMateScore);
+    EXPECT_EQ(MakeMoveWord(rootMove->from, rootMove->to), MoveOf("j1", "j8"));
+    EXPECT_TRUE(rootMove->flags & kDecidedFlag);
+    EXPECT_FALSE(rootMove->flags & kDrawFlag);
+    EXPECT_EQ(principalLine[1], MoveOf("j1", "j8"));
+    EXPECT_EQ(searchMemory.preferredMove[1], MoveOf("j1", "j8"));
+}
+
+TEST_F(SearchNodeTest, ARootWithoutLegalMoveScoresMated) {
+    const Side side = SetPosition("k8R/pp8/10/10/10/10/10/6K3 b - - 0 1");
+    PrepareRoot(side, 1);
+    EXPECT_EQ(SearchRoot(side, 1), kRootMatedScore);
+}
+
+TEST_F(SearchNodeTest, AMoveIntoCheckIsNeverChosen) {
+    // The king on a1 may not take the rook on b2, which the rook on c2
+    // defends; the pawn's moves are legal.
+    const Side side = SetPosition("9k/10/10/10/10/10/1rr4P2/K9 w - - 0 1");
+    PrepareRoot(side, 2);
+    SearchRoot(side, 2);
+    const MoveNode* take = RootEntry(MoveOf("a1", "b2"));
+    ASSERT_NE(take, nullptr);
+    EXPECT_LT(take->score, -9000);
+    EXPECT_TRUE(take->flags & kDecidedFlag);
+}
+
+// A stalemating move, scored for either side of the board as the computer.
+struct ContemptCase {
+    Side computerSide;
+    int16_t expected;
+};
+
+class StalemateTest : public SearchTest, public ::testing::WithParamInterface<ContemptCase> {};
+
+TEST_P(StalemateTest, AStalemateIsADrawWorthTheContempt) {
+    // Qb2-b6 leaves the king on a8 without a move and not in check.
+    const Side side = SetPosition("k9/10/10/10/10/10/1Q8/9K w - - 0 1");
+    computer = GetParam().computerSide;
+    contempt = 20;
+    PrepareRoot(side, 2);
+    SearchRoot(side, 2);
+    const MoveNode* stalemate = RootEntry(MoveOf("b2", "b6"));
+    ASSERT_NE(stalemate, nullptr);
+    EXPECT_TRUE(stalemate->flags & kDrawFlag);
+    EXPECT_TRUE(stalemate->flags & kDecidedFlag);
+    EXPECT_EQ(stalemate->score, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contempt, StalemateTest,
+                         ::testing::Values(ContemptCase{kWhite, 20}, ContemptCase{kBlack, -20}));
+
+// Knights shuffling b1-c3-b1 and b8-c6-b8, played as game moves.
+void PlayKnightCycles(int cycles) {
+    for (int i = 0; i < cycles; ++i) {
+        Play(kWhite, MoveOf("b1", "c3"));
+        Play(kBlack, MoveOf("b8", "c6"));
+        Play(kWhite, MoveOf("c3", "b1"));
+        Play(kBlack, MoveOf("c6", "b8"));
+    }
+}
+
+constexpr const char* kKnightsFen = "1n3k4/10/10/10/10/10/10/1N3K4 w - - 0 1";
+
+TEST_F(SearchNodeTest, APositionSeenOnceBeforeScoresZeroWithoutASearch) {
+    SetPosition(kKnightsFen);
+    PlayKnightCycles(1);
+    // The search path repeats the position after the game's first move.
+    Play(kWhite, MoveOf("b1", "c3"));
+    iterationDepth = 1;
+    Move line[kMaxPly] = {};
+    int16_t repetitions = -1;
+    const int32_t before = nodeCount;
+    EXPECT_EQ(SearchNode(kBlack, 2, 0, -9000, 9000, line, repetitions), 0);
+    EXPECT_EQ(repetitions, 1);
+    EXPECT_EQ(nodeCount, before + 1);
+}
+
+TEST_F(SearchNodeTest, AThirdOccurrenceIsADrawWorthTheContempt) {
+    const Side side = SetPosition(kKnightsFen);
+    PlayKnightCycles(2);
+    contempt = 20;
+    PrepareRoot(side, 1);
+    int16_t repetitions = 0;
+    SearchNode(side, 1, 1, -9000, 9000, principalLine, repetitions);
+    EXPECT_EQ(repetitions, 2);  // the root itself occurred twice before
+    const MoveNode* again = RootEntry(MoveOf("b1", "c3"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->flags & kDrawFlag);
+    EXPECT_TRUE(again->flags & kDecidedFlag);
+    EXPECT_EQ(again->score, 20);
+    // A move that leads elsewhere is not a draw.
+    const MoveNode* other = RootEntry(MoveOf("b1", "a3"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->flags & kDrawFlag);
+}
+
+TEST_F(SearchNodeTest, TheHundredthReversiblePlyIsADraw) {
+    const Side side = SetPosition(kKnightsFen);
+    pos.gameLength = 150;
+    pos.lastIrreversible = 51;  // the root move is the 100th ply after it
+    computer = kBlack;
+    contempt = 15;
+    PrepareRoot(side, 1);
+    SearchRoot(side, 1);
+    for (int16_t i = plyStart[1]; i < plyStart[2]; ++i) {
+        const MoveNode& node = moveBuffer[i];
+        if (node.score < -9000) continue;  // into check
+        EXPECT_TRUE(node.flags & kDrawFlag) << node.from << "-" << node.to;
+        EXPECT_EQ(node.score, -15) << node.from << "-" << node.to;
+    }
+}
+
+TEST_F(SearchNodeTest, AMoveThatRaisesAlphaEarnsTheRemainingDepth) {
+    // In check from the rook on a8, with b2 covered by the bishop: Kb1 is
+    // the only legal move, so the root's score is its child's score negated
+    // plus the depth the root searched with.
+    const char* fen = "r8k/10/10/4b5/10/10/10/K9 w - - 0 1";
+    const Side side = SetPosition(fen);
+    PrepareRoot(side, 3);
+    const int16_t rootResult = SearchRoot(side, 3);
+    EXPECT_EQ(MakeMoveWord(rootMove->from, rootMove->to), MoveOf("a1", "b1"));
+
+    // The same child searched on its own, from the same start.
+    SetUp();
+    SetPosition(fen);
+    PrepareRoot(side, 3);
+    int16_t bareKing = 0, inCheck = 0;
+    EvaluateNode(side, 1, -9000, 9000, 0, bareKing, inCheck);
+    MoveNode* kb1 = RootEntry(MoveOf("a1", "b1"));
+    ASSERT_NE(kb1, nullptr);
+    MoveNode node = *kb1;
+    int16_t capturedKind, capturedSide, fromValue, toValue;
+    ApplyMove(side, node, capturedKind, capturedSide, fromValue, toValue, incrementalScore);
+    moveScoreAtPly[1] = node.score;
+    Move line[kMaxPly] = {};
+    int16_t repetitions = 0;
+    const int16_t child = SearchNode(kBlack, 2, 2, -9000, 9000, line, repetitions);
+    ASSERT_GT(-child, -9000);
+    EXPECT_EQ(rootResult, -child + 3);
+}
+
+TEST_F(SearchNodeTest, AfterTheTimeRunsOutEveryMoveKeepsItsPreviousScore) {
+    const Side side =
+        SetPosition("r1bcqkmb1r/pppp1ppppp/2n4n2/4p5/4P5/2N4N2/PPPP1PPPPP/R1BCQKMB1R w - - 0 1");
+    depthLimit = 2;
+    ChooseComputerMove(side, 2);
+    ASSERT_EQ(iterationDepth, 2);
+    const std::vector<MoveNode> before(moveBuffer + plyStart[1], moveBuffer + plyStart[2]);
+
+    flags.timeUp = 1;
+    iterationDepth = 3;
+    SearchRoot(side, 3, rootAlpha, rootBeta);
+    ASSERT_EQ(plyStart[2] - plyStart[1], static_cast<int>(before.size()));
+    for (size_t i = 0; i < before.size(); ++i) {
+        const MoveNode& now = moveBuffer[plyStart[1] + i];
+        EXPECT_EQ(now.from, before[i].from) << i;
+        EXPECT_EQ(now.to, before[i].to) << i;
+        EXPECT_EQ(now.score, before[i].score) << i;
+    }
+}
+
+}  // namespace
