@@ -41,6 +41,10 @@ class GameInTerminal : public ::testing::Test {
     std::string Piece(const char* square) const {
         return session.TextAt(MiddleColumn(square), MiddleRow(square), 1);
     }
+    bool Empty(const char* square) const {
+        const std::string shown = Piece(square);
+        return shown == kLightShade || shown == kDarkShade;
+    }
     bool White(const char* square) const {
         return session.IsReverse(MiddleColumn(square), MiddleRow(square));
     }

@@ -103,6 +103,58 @@ TEST_F(TakeBackInTerminal, UndoExchangesTheRolesAndRemoveKeepsThem) {
     EXPECT_EQ(removing.WaitForExit(), 0);
 }
 
+// The human plays White against the computer, which answers within a
+// second at a small depth; returns the computer's move as shown.
+std::string PlayAgainstTheComputer(TerminalSession& game, const std::string& move) {
+    EXPECT_TRUE(game.TypeLine(move));
+    EXPECT_TRUE(game.WaitForTextAt(53, 17, "My move is: ", 20000)) << game.ScreenDump();
+    EXPECT_TRUE(game.WaitForTextAt(53, 19, "Your move is?")) << game.ScreenDump();
+    EXPECT_TRUE(game.WaitForQuiet());
+    return game.TextAt(65, 17, 4);
+}
+
+TEST_F(TakeBackInTerminal, UndoAfterTheComputersReplyLetsTheHumanPlayBlack) {
+    ASSERT_TRUE(session.Start({"1"}));
+    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?"));
+    Enter("depth 2");
+    const std::string reply = PlayAgainstTheComputer(session, "e2e4");
+    ASSERT_EQ(reply.size(), 4u) << session.ScreenDump();
+    const std::string from = reply.substr(0, 2);
+    const std::string to = reply.substr(2, 2);
+    ASSERT_FALSE(Empty(to.c_str()));
+    Enter("undo bd");
+    EXPECT_EQ(Piece(to.c_str()).substr(0, 1) == "\xE2", true);  // its square is empty again
+    EXPECT_NE(Piece(from.c_str()).substr(0, 1), "\xE2");        // and the man is back
+    EXPECT_EQ(Piece("e4"), "P");
+    // The human now plays Black, drawn at the top; the computer White.
+    EXPECT_EQ(session.TextAt(53, 2, 8), "Human   ");
+    EXPECT_EQ(session.TextAt(53, 23, 8), "Computer");
+    // Black's move from the human, and the computer answers for White.
+    const std::string whiteReply = PlayAgainstTheComputer(session, "a7a6");
+    EXPECT_EQ(Piece("a6"), "P");
+    EXPECT_FALSE(White("a6"));
+    const std::string moved = whiteReply.substr(2, 2);
+    EXPECT_TRUE(White(moved.c_str())) << whiteReply;
+    Quit();
+}
+
+TEST_F(TakeBackInTerminal, RemoveAfterTheComputersReplyKeepsTheRoles) {
+    ASSERT_TRUE(session.Start({"1"}));
+    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?"));
+    Enter("depth 2");
+    PlayAgainstTheComputer(session, "e2e4");
+    Enter("remove bd");
+    EXPECT_EQ(Piece("e2"), "P");
+    EXPECT_EQ(Piece("e4"), kDarkShade);
+    EXPECT_EQ(session.TextAt(53, 2, 8), "Computer");
+    EXPECT_EQ(session.TextAt(53, 23, 8), "Human   ");
+    // White's move again, answered by the computer for Black.
+    const std::string reply = PlayAgainstTheComputer(session, "d2d4");
+    EXPECT_EQ(Piece("d4"), "P");
+    EXPECT_FALSE(White(reply.substr(2, 2).c_str())) << reply;
+    Quit();
+}
+
 TEST_F(TakeBackInTerminal, UndoWithoutAPlyAndRemoveWithOneDoNothing) {
     StartGame();
     Enter("undo force e4 remove");
