@@ -80,7 +80,8 @@ bool RetractOrdinaryPly(int16_t* board, int16_t* color, const GameRecord* record
     if (promotions != nullptr && promotions[ply] != kPromotionUnknown) {
         promoted = promotions[ply] != 0;
     } else {
-        promoted = LooksLikePromotedPawn(record, ply, side, f, t);
+        // No pawn ever promotes to a king: a king that walked this way stays one.
+        promoted = board[t] != kKing && LooksLikePromotedPawn(record, ply, side, f, t);
     }
     if (promoted) board[t] = kPawn;
 

@@ -162,6 +162,26 @@ TEST_F(TakeBackTest, ALoadedGameKeepsThePathRuleForPromotions) {
     EXPECT_EQ(pos.board[Sq("d8")], kNone);
 }
 
+TEST_F(TakeBackTest, ALoadedKingThatWalkedFromTheSecondRankStaysAKing) {
+    // The path rule would take the king for a promoted pawn: its path leads
+    // back to f2. The file loads, and the take-back keeps a king on the board.
+    SetPosition("k9/10/10/10/10/10/5K4/10 w - - 0 1");
+    PlayAll({"Kf3", "Kb8", "Kf4", "Ka8", "Kf5", "Kb8", "Kf6", "Ka8", "Kf7", "Kb8", "Kf8"});
+    char name[] = "/tmp/varno-takeback-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(WriteGameFile(name));
+    GameFileImage image;
+    const bool loaded = ReadGameFile(name, image);
+    unlink(name);
+    ASSERT_TRUE(loaded);
+    InstallGameImage(image);
+    TakeBackPly();
+    EXPECT_EQ(pos.board[Sq("f7")], kKing);
+    EXPECT_EQ(pos.pieceList[kWhite][0], Sq("f7"));
+}
+
 TEST_F(TakeBackTest, TheHintShowsTheExpectedReplyOrTryAlone) {
     hintMove = MakeMoveWord(Sq("e7"), Sq("e5"));
     ShowHint();
