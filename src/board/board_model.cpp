@@ -26,5 +26,6 @@ const int16_t initialColor[kSquares] = {
 
 Position pos;
 GameRecord* gameRecord = nullptr;
+int16_t promotionAtPly[kGameRecordSize];
 MoveNode* moveBuffer = nullptr;
 int16_t plyStart[kMaxPly];

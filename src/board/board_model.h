@@ -140,5 +140,13 @@ extern Position pos;
 
 // Shared tables allocated once at start-up (see frame/tables.h).
 extern GameRecord* gameRecord;  // [kGameRecordSize]
-extern MoveNode* moveBuffer;    // [kMoveBufferSize]
+
+// Beside the game record, what its 16-byte entries cannot hold: the kind a
+// pawn promoted to at each ply (0 for any other move), written by ApplyMove,
+// so that a take-back knows exactly whether the man goes back as a pawn.
+// Plies whose moves were not played in this run (a loaded game) carry
+// kPromotionUnknown.
+constexpr int16_t kPromotionUnknown = -1;
+extern int16_t promotionAtPly[kGameRecordSize];
+extern MoveNode* moveBuffer;  // [kMoveBufferSize]
 extern int16_t plyStart[kMaxPly];

@@ -46,7 +46,12 @@ void ApplyMove(Side side, MoveNode& node, int16_t& capturedKind, int16_t& captur
     // Entries past the end of the record are never written; the game length
     // and the search depth are meant to stay inside it.
     GameRecord* record = p.gameLength < kGameRecordSize ? &gameRecord[p.gameLength] : nullptr;
-    if (record != nullptr) record->move = MakeMoveWord(f, t);
+    if (record != nullptr) {
+        record->move = MakeMoveWord(f, t);
+        promotionAtPly[p.gameLength] = (node.flags & kPromotionFlag)
+                                           ? static_cast<int16_t>(node.flags & kPromotionKindMask)
+                                           : 0;
+    }
 
     if (node.flags & kCastleFlag) {
         if (record != nullptr) {

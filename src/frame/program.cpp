@@ -3,6 +3,7 @@
 #include "board/move_tables.h"
 #include "console/clock.h"
 #include "console/command_interpreter.h"
+#include "console/game_files.h"
 #include "console/new_game.h"
 #include "console/players.h"
 #include "console/status_panel.h"
@@ -16,9 +17,10 @@
 
 namespace {
 
-// Leaves the program: the cursor goes below the board and the terminal gets
-// its own mode back.
+// Leaves the program: the listing is offered, the cursor goes below the
+// board and the terminal gets its own mode back.
 int ExitProgram() {
+    WriteGameListing();
     PlaceCursor(1, 24);
     RestoreTerminal();
     return 0;

@@ -173,11 +173,14 @@ void EchoKey(int key) {
 
 }  // namespace
 
-InputStatus ReadWord(char* word, std::size_t size) {
+namespace {
+
+// Reads a word of at most `limit` characters into `word`.
+InputStatus ReadWordUpTo(char* word, std::size_t size, std::size_t limit) {
     if (size > 0) word[0] = '\0';
     if (!SkipBlanks()) return InputStatus::kEndOfInput;
-    std::size_t limit = size > 0 ? size - 1 : 0;
-    if (limit > kMaxWordLength) limit = kMaxWordLength;
+    if (size == 0) limit = 0;
+    if (limit > size - 1) limit = size - 1;
     std::size_t length = 0;
     bool tooLong = false;
     for (int c = Peek(0); c >= 0 && !IsBlank(c); c = Peek(0)) {
@@ -190,6 +193,16 @@ InputStatus ReadWord(char* word, std::size_t size) {
     }
     if (size > 0) word[tooLong ? 0 : length] = '\0';
     return tooLong ? InputStatus::kTooLong : InputStatus::kOk;
+}
+
+}  // namespace
+
+InputStatus ReadWord(char* word, std::size_t size) {
+    return ReadWordUpTo(word, size, kMaxWordLength);
+}
+
+InputStatus ReadLongWord(char* word, std::size_t size) {
+    return ReadWordUpTo(word, size, size > 0 ? size - 1 : 0);
 }
 
 InputStatus ReadNumber(long* value) {

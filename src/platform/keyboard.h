@@ -24,6 +24,9 @@ constexpr std::size_t kMaxWordLength = 79;
 // Reads the next blank-separated word into `word` (at most kMaxWordLength
 // characters and a terminating zero, so `size` must be at least 80).
 InputStatus ReadWord(char* word, std::size_t size);
+// The same for a word that may be longer (a file name): up to size - 1
+// characters; a longer word is thrown away whole (kTooLong).
+InputStatus ReadLongWord(char* word, std::size_t size);
 // Reads a number: skips blanks (and line ends), takes the longest prefix that
 // is an optional sign followed by decimal digits and leaves the rest of the
 // line for the next read. If no number is there, consumes nothing.

@@ -71,8 +71,11 @@ class ConsolePlayTest : public ::testing::Test {
         return session.WaitForTextAt(1, 1, "CHESS command summary") &&
                session.WaitForTextAt(40, 23, "Transposition table: ");
     }
+    // Quits, declining the listing offered at the end.
     void Quit() {
         Send("quit");
+        ASSERT_TRUE(session.WaitForTextAt(53, 6, "List file? (y/n):")) << session.ScreenDump();
+        Send("n");
         EXPECT_EQ(session.WaitForExit(), 0);
     }
 
@@ -181,7 +184,7 @@ TEST_F(ConsolePlayTest, APromotionTakesEachLetterInEachForm) {
         EXPECT_EQ(game.TextAt(MiddleColumn(c.square), MiddleRow(c.square), 1), c.letter) << c.text;
         EXPECT_TRUE(game.IsReverse(MiddleColumn(c.square), MiddleRow(c.square))) << c.text;
         EXPECT_EQ(game.TextAt(MiddleColumn("c7"), MiddleRow("c7"), 1), kLight) << c.text;
-        ASSERT_TRUE(game.TypeLine("quit"));
+        ASSERT_TRUE(game.TypeLine("quit n"));
         EXPECT_EQ(game.WaitForExit(), 0);
     }
 }
@@ -214,7 +217,7 @@ TEST_F(ConsolePlayTest, CastlingBothWaysInBothSpellings) {
     EXPECT_EQ(piece("c8"), "K");
     EXPECT_EQ(piece("d8"), "R");
     EXPECT_EQ(piece("a8"), kDark);
-    ASSERT_TRUE(queenSide.TypeLine("quit"));
+    ASSERT_TRUE(queenSide.TypeLine("quit n"));
     EXPECT_EQ(queenSide.WaitForExit(), 0);
 }
 

@@ -126,6 +126,19 @@ TEST_F(Keyboard, ASmallerBufferRefusesWhatDoesNotFit) {
     EXPECT_STREQ(word, "abc");
 }
 
+TEST_F(Keyboard, ALongWordTakesWhatItsBufferHolds) {
+    std::string name(255, 'n');
+    SetInputTextForTest(name + " " + std::string(256, 'm') + " short");
+    char word[256];
+    ASSERT_EQ(ReadLongWord(word, sizeof word), InputStatus::kOk);
+    EXPECT_EQ(std::string(word), name);
+    EXPECT_EQ(ReadLongWord(word, sizeof word), InputStatus::kTooLong);
+    EXPECT_STREQ(word, "");
+    ASSERT_EQ(ReadLongWord(word, sizeof word), InputStatus::kOk);
+    EXPECT_STREQ(word, "short");
+    EXPECT_EQ(ReadLongWord(word, sizeof word), InputStatus::kEndOfInput);
+}
+
 TEST_F(Keyboard, QueuedKeysFeedThePollAndTheWait) {
     SetInputTextForTest("word\n");
     StartOutputCapture();

@@ -1,0 +1,156 @@
+#include "console/board_editor.h"
+
+#include "board/position_bookkeeping.h"
+#include "board/search_memory.h"
+#include "console/board_display.h"
+#include "console/input_end.h"
+#include "console/players.h"
+#include "console/status_panel.h"
+#include "platform/console_io.h"
+#include "platform/keyboard.h"
+#include "search/driver.h"
+
+namespace {
+
+constexpr int16_t kMenuColumn = 53;
+constexpr int16_t kEditingRow = 6;
+constexpr int16_t kPromptRow = 7;
+constexpr int16_t kAnswerColumn = 77;  // just after "Enter piece & location: "
+// Below the prompt, so that the side line of row 6 does not overwrite it.
+constexpr int16_t kRefusalRow = 8;
+
+// The kind a letter stands for, upper or lower case: the highest index whose
+// letter matches, 0 for none.
+PieceKind KindOfLetter(char letter) {
+    for (PieceKind k = 9; k >= 1; --k) {
+        if (kPieceLetters[k] == letter || kPromotionLetters[k] == letter) return k;
+    }
+    return kNone;
+}
+
+// The board as it stood when the editor started, put back if input ends
+// while the edited board could not be played on.
+struct EditorBackup {
+    int16_t board[kSquares];
+    int16_t color[kSquares];
+};
+EditorBackup editorBackup;
+
+}  // namespace
+
+EditorWordEffect ApplyEditorWord(const char* word, Side& editSide) {
+    EditorWordEffect effect;
+    if (word[0] == '#') {
+        for (Square sq = 0; sq < kSquares; ++sq) {
+            pos.board[sq] = kNone;
+            pos.color[sq] = kNeutral;
+        }
+        effect.clearedBoard = true;
+    }
+    if (word[0] == 'x' || word[0] == 'X') {
+        editSide = opposite[editSide];
+        effect.changedSide = true;
+    }
+    // A character below 'a' or '1', or a missing one, wraps to 10 or more.
+    const int file = (static_cast<unsigned char>(word[0] == '\0' ? '\0' : word[1]) - 'a') & 0xFF;
+    const int rank =
+        (static_cast<unsigned char>(word[0] == '\0' || word[1] == '\0' ? '\0' : word[2]) - '1') &
+        0xFF;
+    if (file <= 9 && rank <= 7) {
+        const auto sq = static_cast<Square>(10 * rank + file);
+        const PieceKind kind = KindOfLetter(word[0]);
+        pos.board[sq] = kind;
+        pos.color[sq] = kind != kNone ? editSide : kNeutral;
+        effect.square = sq;
+    }
+    effect.leave = word[0] == '.';
+    return effect;
+}
+
+bool BoardIsPlayable(const int16_t* board, const int16_t* color) {
+    int kings[2] = {0, 0};
+    int men[2] = {0, 0};
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        const Side side = color[sq];
+        if (side != kWhite && side != kBlack) continue;
+        ++men[side];
+        if (board[sq] == kKing) ++kings[side];
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (kings[side] != 1 || men[side] > kPieceListSize) return false;
+    }
+    return true;
+}
+
+void BoardEditor() {
+    Position& p = pos;
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        editorBackup.board[sq] = p.board[sq];
+        editorBackup.color[sq] = p.color[sq];
+    }
+
+    ClearScreen();
+    RefreshBoard(0, 0, 1, 0);
+    PlaceCursor(kMenuColumn, 3);
+    ConsoleWrite(".   Exit to main");
+    PlaceCursor(kMenuColumn, 4);
+    ConsoleWrite("#   Clear board");
+    PlaceCursor(kMenuColumn, 5);
+    ConsoleWrite("X   Change sides");
+    PlaceCursor(kMenuColumn, kPromptRow);
+    ConsoleWrite("Enter piece & location: ");
+    Side editSide = kWhite;
+
+    bool refused = false;
+    for (;;) {
+        PlaceCursor(kMenuColumn, kEditingRow);
+        ConsolePrintf("Editing: %s", sideName[editSide]);
+        PlaceCursor(kAnswerColumn, kPromptRow);
+        ClearToLineEnd();
+
+        char word[kMaxWordLength + 1];
+        const InputStatus status = ReadWord(word, sizeof word);
+        if (refused) {
+            PlaceCursor(kMenuColumn, kRefusalRow);
+            ClearToLineEnd();
+            refused = false;
+        }
+        if (status == InputStatus::kEndOfInput) {
+            NoteEndOfInput();
+            // No word will come to mend the board: keep it only if it can be
+            // played on, else go back to the board the editor started from.
+            if (!BoardIsPlayable(p.board, p.color)) {
+                for (Square sq = 0; sq < kSquares; ++sq) {
+                    p.board[sq] = editorBackup.board[sq];
+                    p.color[sq] = editorBackup.color[sq];
+                }
+            }
+            break;
+        }
+        if (status != InputStatus::kOk) continue;
+
+        const EditorWordEffect effect = ApplyEditorWord(word, editSide);
+        if (effect.clearedBoard) {
+            for (Square sq = 0; sq < kSquares; ++sq) DrawPiece(sq);
+        }
+        if (effect.square != kNoSquare) DrawPiece(effect.square);
+        if (!effect.leave) continue;
+        if (BoardIsPlayable(p.board, p.color)) break;
+        // The rest of the program holds one king and at most 20 men a side.
+        PlaceCursor(kMenuColumn, kRefusalRow);
+        ConsoleWrite("One king each, max 20 men");
+        ClearToLineEnd();
+        refused = true;
+    }
+
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        p.moveCount[sq] = p.board[sq] == initialBoard[sq] ? 0 : 10;
+    }
+    p.gameLength = 0;
+    p.lastIrreversible = 1;
+    ClearRepetitionCounts();
+    iterationDepth = 0;
+    RebuildPosition();
+    ClearScreen();
+    RefreshBoard(0, 0, 1, 0);
+}

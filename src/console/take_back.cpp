@@ -1,0 +1,159 @@
+#include "console/take_back.h"
+
+#include <cstdio>
+
+#include "board/make_move.h"
+#include "board/move_tables.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position_bookkeeping.h"
+#include "console/board_display.h"
+#include "console/clock.h"
+#include "console/players.h"
+#include "console/status_panel.h"
+#include "frame/flags.h"
+#include "search/driver.h"
+
+namespace {
+
+Square FromOf(Move move) {
+    return static_cast<Square>(move >> 8);
+}
+Square ToOf(Move move) {
+    return static_cast<Square>(move & 0xFF);
+}
+
+// The rule for a game whose promotions are not known: a man that stepped
+// from the rank before the last onto the last rank is taken for a promoted
+// pawn when its path, followed back through the game, starts on its side's
+// pawn rank.
+bool LooksLikePromotedPawn(const GameRecord* record, int16_t ply, Side side, Square f, Square t) {
+    const bool lastStep = (side == kWhite && RankOf(f) == 6 && RankOf(t) == 7) ||
+                          (side == kBlack && RankOf(f) == 1 && RankOf(t) == 0);
+    if (!lastStep) return false;
+    Square g = f;
+    for (int16_t i = static_cast<int16_t>(ply - 1); i >= 1; --i) {
+        if (ToOf(record[i].move) == g) g = FromOf(record[i].move);
+    }
+    return RankOf(g) == (side == kWhite ? 1 : 6);
+}
+
+}  // namespace
+
+bool IsRecordedCastling(const int16_t* board, const GameRecord& entry) {
+    const Square f = FromOf(entry.move);
+    const Square t = ToOf(entry.move);
+    if (board[t] != kKing || distance[t][f] <= 1) return false;
+    // A castling entry holds the side that castled; only from that side's
+    // start square, three files either way, are the rook's squares on the
+    // board at all.
+    const Side side = entry.capturedSide;
+    if (side != kWhite && side != kBlack) return false;
+    return f == kingStart[side] && (t == f + 3 || t == f - 3);
+}
+
+void RetractCastlingOnBoard(int16_t* board, int16_t* color, const GameRecord& entry) {
+    const Square kf = FromOf(entry.move);
+    const Square kt = ToOf(entry.move);
+    const Side side = entry.capturedSide;
+    const Square rf = static_cast<Square>(kt > kf ? kf + 4 : kf - 5);
+    const Square rt = static_cast<Square>(kt > kf ? kt - 1 : kt + 1);
+    board[kt] = kNone;
+    color[kt] = kNeutral;
+    board[rt] = kNone;
+    color[rt] = kNeutral;
+    board[kf] = kKing;
+    color[kf] = side;
+    board[rf] = kRook;
+    color[rf] = side;
+}
+
+bool RetractOrdinaryPly(int16_t* board, int16_t* color, const GameRecord* record,
+                        const int16_t* promotions, int16_t ply) {
+    const GameRecord& e = record[ply];
+    const Square f = FromOf(e.move);
+    const Square t = ToOf(e.move);
+    const Side side = color[t];
+
+    // Promotion: exact for plies played in this run, the path rule otherwise.
+    bool promoted;
+    if (promotions != nullptr && promotions[ply] != kPromotionUnknown) {
+        promoted = promotions[ply] != 0;
+    } else {
+        // No pawn ever promotes to a king: a king that walked this way stays one.
+        promoted = board[t] != kKing && LooksLikePromotedPawn(record, ply, side, f, t);
+    }
+    if (promoted) board[t] = kPawn;
+
+    board[f] = board[t];
+    color[f] = color[t];
+    board[t] = e.capturedKind;
+    color[t] = e.capturedSide;
+
+    // En passant: a pawn that went diagonally onto a square recorded as
+    // empty, landing on the sixth rank (White) or the third (Black). The
+    // pawn it took stood beside the from-square on the to-file.
+    if (board[f] == kPawn && FileOf(f) != FileOf(t) && e.capturedKind == kNone &&
+        (side == kWhite || side == kBlack) && RankOf(t) == (side == kWhite ? 5 : 2)) {
+        const Square v = static_cast<Square>(t > f ? t - 10 : t + 10);
+        board[v] = kPawn;
+        color[v] = opposite[side];
+    }
+    return e.capturedKind != kNone;
+}
+
+void TakeBackPly() {
+    Position& p = pos;
+    const GameRecord& e = gameRecord[p.gameLength];
+    const Square f = FromOf(e.move);
+    const Square t = ToOf(e.move);
+
+    if (IsRecordedCastling(p.board, e)) {
+        CastleMove(e.capturedSide, f, t, kCastleRetract);
+    } else {
+        if (RetractOrdinaryPly(p.board, p.color, gameRecord, promotionAtPly, p.gameLength))
+            --p.moveCount[t];
+        --p.moveCount[f];
+    }
+
+    if (timeControlOn && p.color[f] != kNeutral) ++periodClock.movesLeft[p.color[f]];
+    --p.gameLength;
+    computer = opposite[computer];
+    opponent = opposite[opponent];
+    flags.gameOver = 0;
+    iterationDepth = 0;
+    RefreshBoard(0, 0, 1, 0);
+    RebuildPosition();
+}
+
+void ShowHint() {
+    FormatMove(FromOf(hintMove), ToOf(hintMove), 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "try %s", moveText1);
+    PutMessage(text);
+}
+
+namespace {
+
+constexpr int32_t kSpeedTestCalls = 10000;
+
+// Runs a generator kSpeedTestCalls times at ply 2 for the human's side and
+// shows the moves generated and the rate.
+void TimeGenerator(void (*generator)(Side, int16_t)) {
+    const int32_t t0 = ClockSeconds();
+    for (int32_t i = 0; i < kSpeedTestCalls; ++i) generator(opponent, 2);
+    const int32_t t1 = ClockSeconds();
+    nodeCount = static_cast<int32_t>(plyStart[3] - plyStart[2]) * kSpeedTestCalls;
+    nodeRate = t1 - t0 > 0 ? nodeCount / (t1 - t0) : 0;
+    ShowNodeStats(nodeCount, nodeRate);
+}
+
+}  // namespace
+
+void TimeMoveList() {
+    TimeGenerator(MoveList);
+}
+
+void TimeCaptureList() {
+    TimeGenerator(CaptureList);
+}

@@ -1,0 +1,389 @@
+#include "console/game_files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/new_game.h"
+#include "console_fixture.h"
+#include "fen_fixture.h"
+
+namespace {
+
+// Everything a game file carries, to compare a game before and after.
+struct GameState {
+    int16_t board[kSquares];
+    int16_t color[kSquares];
+    int16_t moveCount[kSquares];
+    int16_t castled[2];
+    int16_t lastIrreversible;
+    int16_t gameLength;
+    GameRecord record[kGameRecordSize];
+    Side computer;
+    Side opponent;
+    int16_t timeControlOn;
+    int16_t moveOverhead;
+    PeriodClock clock;
+    uint32_t positionKey;
+
+    static GameState Take() {
+        GameState s;
+        std::memset(&s, 0, sizeof s);
+        std::memcpy(s.board, pos.board, sizeof s.board);
+        std::memcpy(s.color, pos.color, sizeof s.color);
+        std::memcpy(s.moveCount, pos.moveCount, sizeof s.moveCount);
+        std::memcpy(s.castled, pos.castled, sizeof s.castled);
+        s.lastIrreversible = pos.lastIrreversible;
+        s.gameLength = pos.gameLength;
+        for (int i = 1; i <= pos.gameLength; ++i) s.record[i] = gameRecord[i];
+        s.computer = ::computer;
+        s.opponent = ::opponent;
+        s.timeControlOn = ::timeControlOn;
+        s.moveOverhead = ::moveOverhead;
+        s.clock = periodClock;
+        s.positionKey = pos.positionKey;
+        return s;
+    }
+};
+
+// The hashes are compared only where the keys stayed (a new game draws new
+// ones).
+void ExpectSameGame(const GameState& a, const GameState& b, const std::string& what,
+                    bool sameKeys = true) {
+    EXPECT_EQ(0, std::memcmp(a.board, b.board, sizeof a.board)) << what;
+    EXPECT_EQ(0, std::memcmp(a.color, b.color, sizeof a.color)) << what;
+    EXPECT_EQ(0, std::memcmp(a.moveCount, b.moveCount, sizeof a.moveCount)) << what;
+    EXPECT_EQ(0, std::memcmp(a.castled, b.castled, sizeof a.castled)) << what;
+    EXPECT_EQ(a.lastIrreversible, b.lastIrreversible) << what;
+    ASSERT_EQ(a.gameLength, b.gameLength) << what;
+    for (int i = 1; i <= a.gameLength; ++i) {
+        EXPECT_EQ(0, std::memcmp(&a.record[i], &b.record[i], sizeof(GameRecord)))
+            << what << " ply " << i;
+    }
+    EXPECT_EQ(a.computer, b.computer) << what;
+    EXPECT_EQ(a.opponent, b.opponent) << what;
+    EXPECT_EQ(a.timeControlOn, b.timeControlOn) << what;
+    EXPECT_EQ(a.moveOverhead, b.moveOverhead) << what;
+    EXPECT_EQ(0, std::memcmp(&a.clock, &b.clock, sizeof a.clock)) << what;
+    if (sameKeys) {
+        EXPECT_EQ(a.positionKey, b.positionKey) << what;
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The tests run in a folder of their own, where the default names land.
+class GameFileTest : public ConsoleTest {
+  protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        char pattern[] = "/tmp/varno-gamefiles-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+        ConsoleTest::TearDown();
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    // Plays typed moves, handing the turn over after each as force mode does.
+    void Play(const std::vector<const char*>& moves) {
+        for (const char* text : moves) {
+            Move move = 0;
+            ASSERT_EQ(ParseUserMove(text, 0, move), 1) << text;
+            computer = opponent;
+            opponent = opposite[computer];
+        }
+    }
+    // A game with both castlings, a promotion with capture and clock values.
+    void PlayAGame() {
+        SetPosition("r4k3r/pppppppppp/10/10/10/10/Pp8/R4K3R w KQkq - 0 1");
+        Play({"o-o", "O-O-O", "a2a4", "b2a1m", "a5"});
+        gameRecord[2].score = -35;
+        gameRecord[2].depth = 4;
+        gameRecord[2].nodes = 123456;
+        gameRecord[2].time = 12;
+        timeControlOn = 1;
+        moveOverhead = 1;
+        periodClock.secondsLeft[kWhite] = 1790;
+        periodClock.secondsLeft[kBlack] = -4;
+        periodClock.movesLeft[kWhite] = 37;
+        periodClock.movesLeft[kBlack] = 38;
+    }
+    // Runs a command with the given typed input.
+    void Run(void (*command)(), const std::string& input) {
+        SetInputTextForTest(input);
+        command();
+    }
+    std::string folder_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(GameFileTest, SavingAtTheStartWritesFourHeaderLinesAndEightySquares) {
+    StartNewGame();
+    TakeCapturedOutput();
+    Run(SaveGameFile, "\n");  // no word: the default name
+    const std::vector<std::string> lines = Lines(Read("chess.000"));
+    ASSERT_EQ(lines.size(), 84u);
+    EXPECT_EQ(lines[0], "2 1 1");  // computer Black, human White, stored plus one
+    EXPECT_EQ(lines[1], "0 0");
+    EXPECT_EQ(lines[2], "0 0");
+    EXPECT_EQ(lines[3], "0 0 0 0");
+    EXPECT_EQ(lines[4], "1025 0");       // a1: White rook, never moved
+    EXPECT_EQ(lines[4 + 3], "2049 0");   // d1: White cardinal
+    EXPECT_EQ(lines[4 + 6], "2305 0");   // g1: White marshal
+    EXPECT_EQ(lines[4 + 14], "257 0");   // e2: White pawn
+    EXPECT_EQ(lines[4 + 44], "0 0");     // e5: empty
+    EXPECT_EQ(lines[4 + 64], "258 0");   // e7: Black pawn
+    EXPECT_EQ(lines[4 + 75], "1538 0");  // f8: Black king
+    const std::string shown = TakeCapturedOutput();
+    EXPECT_NE(shown.find("\x1b[6;53HFile name: \x1b[K"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HSaving \x1b[Kchess.000"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HSave done.  Press <Ret>\x1b[K"), std::string::npos);
+}
+
+TEST_F(GameFileTest, SaveLoadAndSaveAgainRestoresTheGameAndGivesTheSameFile) {
+    PlayAGame();
+    const GameState saved = GameState::Take();
+    Run(SaveGameFile, "first.game\n");
+    const std::string first = Read("first.game");
+    EXPECT_EQ(Lines(first).size(), 84u + 5u);
+    EXPECT_EQ(Lines(first)[0], "1 2 5");  // handed over five times: the human plays Black
+    EXPECT_EQ(Lines(first)[3], "1790 -4 37 38");
+    EXPECT_EQ(Lines(first)[84 + 1], std::to_string(75 * 256 + 72) + " -35 4 123456 12 0 2");
+
+    StartNewGame();
+    timeControlOn = 0;
+    periodClock = PeriodClock{};
+    TakeCapturedOutput();
+    Run(LoadGameFile, "first.game\n");
+    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    ExpectSameGame(saved, GameState::Take(), "after loading", false);
+    EXPECT_EQ(pos.board[Sq("i1")], kKing);
+    EXPECT_EQ(pos.board[Sq("h1")], kRook);
+    EXPECT_EQ(pos.board[Sq("c8")], kKing);
+    EXPECT_EQ(pos.board[Sq("d8")], kRook);
+    EXPECT_EQ(pos.board[Sq("a1")], kMarshal);
+    EXPECT_EQ(pos.color[Sq("a1")], kBlack);
+    EXPECT_EQ(pos.castled[kWhite], 1);
+    EXPECT_EQ(pos.castled[kBlack], 1);
+    EXPECT_EQ(iterationDepth, 0);
+    // The whole board was drawn again.
+    EXPECT_EQ(Screen().At(43, 23), "K");  // i1
+
+    Run(SaveGameFile, "second.game\n");
+    EXPECT_EQ(Read("second.game"), first);
+}
+
+TEST_F(GameFileTest, APositiveTimeForWhiteSwitchesTheTimeControlOnWhenLoading) {
+    StartNewGame();
+    Run(SaveGameFile, "start.game\n");
+    std::vector<std::string> lines = Lines(Read("start.game"));
+    lines[3] = "-20 0 0 0";  // the human's moves charged without a control
+    Write("negative.game", Join(lines));
+    lines[3] = "300 300 10 10";
+    Write("positive.game", Join(lines));
+
+    Run(LoadGameFile, "negative.game\n");
+    EXPECT_EQ(timeControlOn, 0);
+    Run(LoadGameFile, "positive.game\n");
+    EXPECT_EQ(timeControlOn, 1);
+    EXPECT_EQ(periodClock.movesLeft[kBlack], 10);
+}
+
+struct DamageCase {
+    const char* name;
+    int line;             // 0-based line of the saved file to change, or -1 to cut
+    const char* replace;  // its new text ("" with line -1: keep `line` lines)
+    int keep;             // with line -1: how many lines to keep
+};
+
+TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
+    PlayAGame();
+    Run(SaveGameFile, "good.game\n");
+    const std::vector<std::string> good = Lines(Read("good.game"));
+    ASSERT_EQ(good.size(), 89u);
+    const int e4 = 4 + 34;  // the line of an empty square
+    const DamageCase cases[] = {
+        {"header cut short", -1, "", 1},
+        {"header number missing", 3, "1790 -4 37", 0},
+        {"square lines cut short", -1, "", 60},
+        {"square number missing at the end", -1, "", 83},
+        {"computer and human on one side", 0, "1 1 5", 0},
+        {"a side code beyond Black", 0, "3 1 5", 0},
+        {"a header number beyond 16 bits", 1, "70000 1", 0},
+        {"kind 7 on a square", e4, "1793 0", 0},
+        {"kind 10 on a square", e4, "2561 0", 0},
+        {"side code 3", e4, "1027 0", 0},
+        {"an empty square given a side", e4, "1 0", 0},
+        {"a man without a side", e4, "1024 0", 0},
+        {"a negative square number", e4, "-1 0", 0},
+        {"a second Black king", e4, "1538 0", 0},
+        {"a record square beyond j8", 84, "3152 0 0 0 0 0 1", 0},
+        {"a record move beyond 16 bits", 84, "70000 0 0 0 0 0 1", 0},
+        {"a captured kind 7", 85, "19272 0 0 0 0 7 1", 0},
+        {"a captured king", 85, "19272 0 0 0 0 6 1", 0},
+        {"a captured man without a side", 85, "19272 0 0 0 0 1 0", 0},
+    };
+    for (const DamageCase& c : cases) {
+        std::vector<std::string> lines = good;
+        if (c.line < 0) {
+            lines.resize(static_cast<std::size_t>(c.keep));
+        } else {
+            lines[static_cast<std::size_t>(c.line)] = c.replace;
+        }
+        Write("damaged.game", Join(lines));
+        const GameState before = GameState::Take();
+        TakeCapturedOutput();
+        Run(LoadGameFile, "damaged.game\n");
+        EXPECT_EQ(Message(), "Load failed") << c.name;
+        ExpectSameGame(before, GameState::Take(), c.name);
+    }
+}
+
+TEST_F(GameFileTest, BoardsAndRecordsTheGameCannotHoldAreRefused) {
+    StartNewGame();
+    Run(SaveGameFile, "start.game\n");
+    const std::vector<std::string> start = Lines(Read("start.game"));
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, const char*>> changes;
+        std::vector<const char*> added;  // record lines
+    } cases[] = {
+        {"no White king", {{4 + 5, "0 0"}}, {}},
+        {"two White kings", {{4 + 25, "1537 0"}}, {}},
+        {"21 White men", {{4 + 25, "257 0"}}, {}},
+        // Taking back this capture would put a 21st White man on a4.
+        {"a record that would give White a 21st man", {}, {"5150 0 0 0 0 1 1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = start;
+        for (const auto& [line, text] : c.changes) lines[static_cast<std::size_t>(line)] = text;
+        for (const char* text : c.added) lines.push_back(text);
+        Write("damaged.game", Join(lines));
+        const GameState before = GameState::Take();
+        Run(LoadGameFile, "damaged.game\n");
+        EXPECT_EQ(Message(), "Load failed") << c.name;
+        ExpectSameGame(before, GameState::Take(), c.name);
+    }
+}
+
+TEST_F(GameFileTest, TheRecordEndsAtTheFirstIncompleteLineAndAt511Plies) {
+    StartNewGame();
+    Run(SaveGameFile, "start.game\n");
+    std::vector<std::string> lines = Lines(Read("start.game"));
+    // i1-h3 and back, i8-h6 and back: a game that can go on for ever.
+    const char* cycle[] = {"2075 0 0 0 1 0 0", "20025 0 0 0 1 0 0", "6920 0 0 0 1 0 0",
+                           "14670 0 0 0 1 0 0"};
+    std::vector<std::string> cut = lines;
+    cut.push_back(cycle[0]);
+    cut.push_back(cycle[1]);
+    cut.push_back("6920 0 0");  // incomplete
+    cut.push_back(cycle[3]);
+    Write("cut.game", Join(cut));
+    Run(LoadGameFile, "cut.game\n");
+    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_EQ(pos.gameLength, 2);
+
+    std::vector<std::string> longGame = lines;
+    for (int i = 0; i < 600; ++i) longGame.push_back(cycle[i % 4]);
+    Write("long.game", Join(longGame));
+    Run(LoadGameFile, "long.game\n");
+    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_EQ(pos.gameLength, 511);
+    EXPECT_EQ(gameRecord[511].move, 6920);  // ply 511: the third of a cycle, h3-i1
+}
+
+TEST_F(GameFileTest, FilesThatCannotBeOpenedOrWrittenAreReported) {
+    PlayAGame();
+    const GameState before = GameState::Take();
+    Run(LoadGameFile, "missing.game\n");
+    EXPECT_EQ(Message(), "Load failed");
+    ExpectSameGame(before, GameState::Take(), "missing file");
+
+    Run(SaveGameFile, "no/such/folder\n");
+    EXPECT_EQ(Message(), "Not saved");
+    Run(SaveGameFile, "/dev/full\n");  // a disk that is full
+    EXPECT_EQ(Message(), "Not saved");
+    Run(SaveGameFile, std::string(256, 'n') + "\n");  // longer than a name may be
+    EXPECT_EQ(Message(), "Not saved");
+    EXPECT_FALSE(std::filesystem::exists(std::string(255, 'n')));
+
+    Run(WriteGameListing, "y no/such/folder\n");
+    EXPECT_EQ(Message(), "Cannot Write:no/such/folder");
+    Run(WriteGameListing, "y /dev/full\n");
+    EXPECT_EQ(Message(), "Cannot Write:/dev/full");
+}
+
+TEST_F(GameFileTest, TheListingOfAThreePlyGameToTheByte) {
+    SetPosition(kStartFen);
+    Play({"e2e4", "e7e5", "g1f3"});
+    gameRecord[1].time = 0;
+    gameRecord[2].score = -35;
+    gameRecord[2].depth = 4;
+    gameRecord[2].nodes = 123456;
+    gameRecord[2].time = 12;
+    gameRecord[3].time = 3;
+    TakeCapturedOutput();
+    Run(WriteGameListing, "y\n\n");
+    EXPECT_EQ(Read("chess.lst"),
+              "\n"
+              "       score  depth   nodes  time                score  depth   nodes  time\n"
+              " e2e4      0      0       0     0          e7e5    -35      4  123456    12\n"
+              " g1f3      0      0       0     3         ");
+    const std::string shown = TakeCapturedOutput();
+    EXPECT_NE(shown.find("\x1b[6;53HList file? (y/n):\x1b[K"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HList file name:\x1b[K"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HWriting:\x1b[Kchess.lst"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HList file written\x1b[K"), std::string::npos);
+}
+
+TEST_F(GameFileTest, OnlyAnAnswerStartingWithYWritesTheListing) {
+    SetPosition(kStartFen);
+    const struct {
+        const char* answer;
+        bool writes;
+    } cases[] = {{"y", true},  {"Y", true},   {"yes", true}, {"Yonder", true},
+                 {"n", false}, {"no", false}, {"ja", false}, {"xy", false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove("answer.lst");
+        Run(WriteGameListing, std::string(c.answer) + " answer.lst\n");
+        EXPECT_EQ(std::filesystem::exists("answer.lst"), c.writes) << c.answer;
+    }
+    // With the input at its end the question is not even asked.
+    inputEnded = 1;
+    TakeCapturedOutput();
+    Run(WriteGameListing, "");
+    EXPECT_EQ(TakeCapturedOutput(), "");
+}
+
+}  // namespace
