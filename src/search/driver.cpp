@@ -170,6 +170,17 @@ void ChooseComputerMove(Side side, int16_t mode) {
 
     const int16_t deepest = depthLimit < kMaxIterationDepth ? depthLimit : kMaxIterationDepth;
     while (!flags.timeUp && iterationDepth < deepest) RunIteration(side);
+    // A key pressed before the first root move had a score of its own (the
+    // search polls the keyboard at its very first nodes) would leave no move
+    // to play, and the other side would move twice. When the computer has
+    // to move, the search then starts afresh for one iteration.
+    while (mode == 1 && plyStart[2] > plyStart[1] && rootMove->score < kNoScore) {
+        flags.timeUp = 0;
+        iterationDepth = 0;
+        FullScore(side, rootScore);
+        StartNewSearch(side, mode);
+        RunIteration(side);
+    }
 
     // The result.
     rootScore = rootMove->score;

@@ -311,4 +311,18 @@ TEST_F(DriverTest, AKeyStopsTheSearchAndEveryUnfinishedMoveKeepsItsScore) {
     EXPECT_GT(kept, 0);  // the interruption did leave old scores in place
 }
 
+TEST_F(DriverTest, AKeyPressedBeforeTheSearchStillLeavesAMoveToPlay) {
+    const Side side = SetPosition(kOpeningFen);
+    flags.bothSides = 1;
+    QueueKeyForTest('x');  // typed while the previous move was announced
+    ChooseComputerMove(side, 1);
+    const std::string out = Output();
+    EXPECT_FALSE(flags.bothSides);  // the match is over all the same
+    ASSERT_EQ(pos.gameLength, 1);
+    EXPECT_GT(gameRecord[1].score, -9000);
+    EXPECT_FALSE(Contains(out, "Drawn game!")) << out;
+    // The move played was legal: it is the computer's first line move.
+    EXPECT_EQ(gameRecord[1].move, principalLine[1]);
+}
+
 }  // namespace

@@ -10,6 +10,9 @@ namespace {
 
 using SearchNodeTest = SearchTest;
 
+constexpr const char* kOpeningFen =
+    "r1bcqkmb1r/pppp1ppppp/2n4n2/4p5/4P5/2N4N2/PPPP1PPPPP/R1BCQKMB1R w - - 0 1";
+
 int16_t SearchRoot(Side side, int16_t depth, int16_t alpha = -9000, int16_t beta = 9000) {
     int16_t repetitions = 0;
     return SearchNode(side, 1, depth, alpha, beta, principalLine, repetitions);
@@ -177,6 +180,60 @@ TEST_F(SearchNodeTest, AfterTheTimeRunsOutEveryMoveKeepsItsPreviousScore) {
         EXPECT_EQ(now.from, before[i].from) << i;
         EXPECT_EQ(now.to, before[i].to) << i;
         EXPECT_EQ(now.score, before[i].score) << i;
+    }
+}
+
+// Nodes that keep their static score without generating a move list.
+struct StaticCase {
+    const char* what;
+    int16_t iteration;
+    int16_t ply;
+    int16_t depth;
+    int16_t beta;
+    bool generates;
+};
+
+class HorizonTest : public SearchTest, public ::testing::WithParamInterface<StaticCase> {};
+
+TEST_P(HorizonTest, ANodeBeyondTheHorizonOrAboveBetaKeepsItsStaticScore) {
+    const StaticCase& c = GetParam();
+    SetPosition(kOpeningFen);
+    PrepareRoot(kWhite, c.iteration);
+    plyStart[c.ply] = plyStart[2];
+    plyStart[c.ply + 1] = -1;  // a generator would overwrite it
+    int16_t bareKing = 0, inCheck = 0;
+    const int16_t s = EvaluateNode(kWhite, c.ply, -9000, c.beta, 0, bareKing, inCheck);
+    Move line[kMaxPly] = {};
+    int16_t repetitions = 0;
+    const int16_t score = SearchNode(kWhite, c.ply, c.depth, -9000, c.beta, line, repetitions);
+    if (c.generates) {
+        EXPECT_NE(plyStart[c.ply + 1], -1) << c.what;
+    } else {
+        EXPECT_EQ(plyStart[c.ply + 1], -1) << c.what;
+        EXPECT_EQ(score, s) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HorizonTest,
+    ::testing::Values(
+        StaticCase{"capture search, static score at or above beta", 2, 3, 0, -8000, false},
+        StaticCase{"capture search below beta looks at the captures", 2, 3, 0, 9000, true},
+        StaticCase{"iteration 1: ply 9 is past the horizon", 1, 9, 3, 9000, false},
+        StaticCase{"iteration 1: ply 8 still generates", 1, 8, 3, 9000, true},
+        StaticCase{"iteration 4: ply 16 is past the horizon", 4, 16, 3, 9000, false},
+        StaticCase{"iteration 4: ply 15 still generates", 4, 15, 3, 9000, true}));
+
+TEST_F(SearchNodeTest, TheHistoryOfTheBestMoveGrowsUpTo150) {
+    const struct { uint8_t before, after; } cases[] = {{0, 2}, {149, 151}, {150, 150}};
+    for (const auto& c : cases) {
+        SetUp();
+        const Side side = SetPosition("k9/pp8/10/10/10/10/10/6K2R w - - 0 1");
+        const int k = HistoryIndex(Sq("j1"), Sq("j8"), false);
+        history[k] = c.before;
+        PrepareRoot(side, 1);
+        SearchRoot(side, 1);
+        EXPECT_EQ(history[k], c.after) << static_cast<int>(c.before);
     }
 }
 
