@@ -37,25 +37,19 @@ void WholeScreen() {
     RefreshBoard(0, 0, 1, 0);
 }
 
-// Columns of the message line, from column 53 to the right edge.
-constexpr std::size_t kMessageWidth = 80 - 53 + 1;
-
 // Reads the answer to a settings prompt. Only a number changes the setting;
 // anything else stays unread for the next command word.
 void AskNumber(const char* prompt, int16_t& setting, int16_t (*convert)(int16_t)) {
     PutMessage(prompt);
     long answer = 0;
+    TakeEchoedLineLength();
     const InputStatus status = ReadNumber(&answer);
+    RedrawBoardAfterLongEcho(static_cast<int16_t>(kMessageColumn + std::strlen(prompt)));
     if (status == InputStatus::kOk) {
         setting = convert(static_cast<int16_t>(answer));
     } else if (status == InputStatus::kEndOfInput) {
         NoteEndOfInput();
     }
-    // A prompt wider than the message line runs on, with the answer typed
-    // behind it, into the next row, which crosses the board; the erase
-    // behind the prompt clears the rest of that row. The board is drawn
-    // again once the answer is in.
-    if (std::strlen(prompt) > kMessageWidth) RefreshBoard(0, 0, 1, 0);
 }
 
 int16_t AsTyped(int16_t n) {
@@ -236,7 +230,9 @@ void AwaitCommand() {
 
     while (!command.done && !flags.quit) {
         PromptMove();
+        TakeEchoedLineLength();
         const InputStatus status = ReadWord(command.word, sizeof command.word);
+        RedrawBoardAfterLongEcho(kPromptAnswerColumn);
         if (status == InputStatus::kEndOfInput) {
             NoteEndOfInput();
             break;
