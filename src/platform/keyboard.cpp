@@ -92,7 +92,9 @@ bool Refill() {
             // One line at a time, as a terminal hands them over.
             const char* at = keyboard.text.data() + keyboard.textPos;
             const void* lineEnd = std::memchr(at, '\n', count);
-            if (lineEnd != nullptr) count = static_cast<const char*>(lineEnd) - at + 1;
+            if (lineEnd != nullptr) {
+                count = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - at) + 1;
+            }
             NoteEchoedLine(at, count);
         }
         std::memcpy(keyboard.buffer + keyboard.end, keyboard.text.data() + keyboard.textPos, count);
