@@ -133,6 +133,12 @@ void RefreshBoard(Square from, Square to, int16_t whole, int16_t moveFlags) {
     }
 }
 
+void RedrawBoardAfterLongEcho(int16_t column) {
+    constexpr std::size_t kScreenColumns = 80;
+    const std::size_t lastColumn = static_cast<std::size_t>(column) - 1 + TakeEchoedLineLength();
+    if (lastColumn > kScreenColumns) RefreshBoard(0, 0, 1, 0);
+}
+
 void ShowBoardValues() {
     PrepareEvaluation();
     for (Square sq = 0; sq < kSquares; ++sq) PaintSquareValue(sq);
@@ -141,9 +147,12 @@ void ShowBoardValues() {
 
 void ShowPieceValues() {
     PrepareEvaluation();
-    PutMessage("Enter piece: ");
+    static constexpr char kPrompt[] = "Enter piece: ";
+    PutMessage(kPrompt);
     char word[kMaxWordLength + 1];
+    TakeEchoedLineLength();
     const InputStatus status = ReadWord(word, sizeof word);
+    RedrawBoardAfterLongEcho(static_cast<int16_t>(kMessageColumn + sizeof kPrompt - 1));
     if (status == InputStatus::kEndOfInput) {
         NoteEndOfInput();
         return;

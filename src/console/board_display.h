@@ -23,6 +23,11 @@ void PaintSquareValue(Square sq);
 // otherwise only the squares a move touched (the rook's squares of a
 // castling, the squares beside an en passant target).
 void RefreshBoard(Square from, Square to, int16_t whole, int16_t moveFlags);
+// What is typed behind a prompt is echoed by the terminal from `column` of
+// the prompt's row on; past the right edge the echo, or the prompt itself,
+// runs on into the next row, over the board. Draws the board again when the
+// prompt or the line just read ran past the edge.
+void RedrawBoardAfterLongEcho(int16_t column);
 // Every man's value in its cell, and the score of the human's side.
 void ShowBoardValues();
 // Asks for a side and a piece and shows the value such a piece would have on

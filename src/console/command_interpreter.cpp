@@ -42,7 +42,9 @@ void WholeScreen() {
 void AskNumber(const char* prompt, int16_t& setting, int16_t (*convert)(int16_t)) {
     PutMessage(prompt);
     long answer = 0;
+    TakeEchoedLineLength();
     const InputStatus status = ReadNumber(&answer);
+    RedrawBoardAfterLongEcho(static_cast<int16_t>(kMessageColumn + std::strlen(prompt)));
     if (status == InputStatus::kOk) {
         setting = convert(static_cast<int16_t>(answer));
     } else if (status == InputStatus::kEndOfInput) {
@@ -228,7 +230,9 @@ void AwaitCommand() {
 
     while (!command.done && !flags.quit) {
         PromptMove();
+        TakeEchoedLineLength();
         const InputStatus status = ReadWord(command.word, sizeof command.word);
+        RedrawBoardAfterLongEcho(kPromptAnswerColumn);
         if (status == InputStatus::kEndOfInput) {
             NoteEndOfInput();
             break;

@@ -7,6 +7,11 @@
 
 #include "board/board_model.h"
 
+// Where PutMessage writes, and where the answer typed behind "Your move is? "
+// starts.
+inline constexpr int16_t kMessageColumn = 53;
+inline constexpr int16_t kPromptAnswerColumn = 67;
+
 // Control sequences of an ANSI terminal.
 void PlaceCursor(int16_t column, int16_t row);
 void ClearScreen();  // also homes the cursor

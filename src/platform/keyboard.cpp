@@ -24,8 +24,13 @@ struct KeyboardState {
     std::size_t end = 0;
     bool endOfInput = false;
 
-    // Test input replacing standard input.
+    // Length of the last line read from the terminal, until it is taken.
+    std::size_t echoedLength = 0;
+
+    // Test input replacing standard input; typedText: its lines count as
+    // typed at the terminal.
     bool fromText = false;
+    bool typedText = false;
     std::string text;
     std::size_t textPos = 0;
 
@@ -52,6 +57,18 @@ bool IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
 
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+bool HaveTerminal();
+
+// Notes the length of a line that the terminal echoed as it was typed.
+void NoteEchoedLine(const char* line, std::size_t count) {
+    while (count > 0 && IsLineEnd(line[count - 1])) --count;
+    keyboard.echoedLength = count;
+}
+
 // Reads more input behind what is buffered. Returns false at end of input
 // (which then stays ended) or when the buffer is full.
 bool Refill() {
@@ -71,6 +88,15 @@ bool Refill() {
             return false;
         }
         std::size_t count = left < space ? left : space;
+        if (keyboard.typedText) {
+            // One line at a time, as a terminal hands them over.
+            const char* at = keyboard.text.data() + keyboard.textPos;
+            const void* lineEnd = std::memchr(at, '\n', count);
+            if (lineEnd != nullptr) {
+                count = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - at) + 1;
+            }
+            NoteEchoedLine(at, count);
+        }
         std::memcpy(keyboard.buffer + keyboard.end, keyboard.text.data() + keyboard.textPos, count);
         keyboard.textPos += count;
         keyboard.end += count;
@@ -79,6 +105,8 @@ bool Refill() {
     for (;;) {
         ssize_t got = read(0, keyboard.buffer + keyboard.end, space);
         if (got > 0) {
+            if (HaveTerminal())
+                NoteEchoedLine(keyboard.buffer + keyboard.end, static_cast<std::size_t>(got));
             keyboard.end += static_cast<std::size_t>(got);
             return true;
         }
@@ -234,6 +262,12 @@ InputStatus ReadNumber(long* value) {
     return InputStatus::kOk;
 }
 
+std::size_t TakeEchoedLineLength() {
+    const std::size_t length = keyboard.echoedLength;
+    keyboard.echoedLength = 0;
+    return length;
+}
+
 int KeyPoll() {
     int key = 0;
     if (!TakeQueuedKey(&key) && HaveTerminal()) key = ReadKeyInMode(keyboard.pollMode);
@@ -269,6 +303,11 @@ void SetInputTextForTest(const std::string& text) {
     keyboard.terminal = TerminalKnown::kNoKeyboard;
 }
 
+void SetTypedTextForTest(const std::string& text) {
+    SetInputTextForTest(text);
+    keyboard.typedText = true;
+}
+
 void QueueKeyForTest(int key) {
     constexpr int kCapacity = static_cast<int>(sizeof keyboard.queued / sizeof keyboard.queued[0]);
     if (keyboard.queuedCount < kCapacity) keyboard.queued[keyboard.queuedCount++] = key;
@@ -280,6 +319,8 @@ void ResetKeyboardForTest() {
     keyboard.end = 0;
     keyboard.endOfInput = false;
     keyboard.fromText = false;
+    keyboard.typedText = false;
+    keyboard.echoedLength = 0;
     keyboard.text.clear();
     keyboard.textPos = 0;
     keyboard.queuedCount = 0;

@@ -32,6 +32,12 @@ InputStatus ReadLongWord(char* word, std::size_t size);
 // line for the next read. If no number is there, consumes nothing.
 InputStatus ReadNumber(long* value);
 
+// The length, line end left out, of the last line the terminal handed over
+// since the previous call; 0 when none came or when standard input is no
+// terminal. The terminal has echoed that line where the cursor stood, so a
+// caller can tell whether the echo ran past the right edge of the screen.
+std::size_t TakeEchoedLineLength();
+
 // The key taken by the last poll, 0 when it found none.
 extern int pendingKey;
 // Takes a waiting key, if any, stores it in pendingKey and returns it (0 when
@@ -48,5 +54,8 @@ void RestoreTerminal();
 // Test seams: replace standard input by a text (no keyboard then, as with a
 // pipe) and queue keys for KeyPoll and WaitKey.
 void SetInputTextForTest(const std::string& text);
+// As SetInputTextForTest, but each line of the text counts as typed at the
+// terminal and echoed there.
+void SetTypedTextForTest(const std::string& text);
 void QueueKeyForTest(int key);
 void ResetKeyboardForTest();  // back to standard input, nothing queued

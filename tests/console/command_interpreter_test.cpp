@@ -180,6 +180,39 @@ TEST_F(CommandTest, TheEndOfInputAtAPromptQuitsWithTheSettingUnchanged) {
     }
 }
 
+// The terminal echoes a typed line behind its prompt; a line that runs past
+// the right edge continues over the board, which is then drawn again. So is
+// it after the mate-search prompt, which is wider than the panel itself.
+TEST_F(CommandTest, TheBoardIsDrawnAgainAfterAnEchoPastTheRightEdge) {
+    const struct {
+        const char* what;
+        const char* input;
+        bool typed;  // at the terminal, which echoes it
+        bool redrawn;
+    } cases[] = {
+        {"a move", "e4\n", true, false},
+        {"14 characters fit behind the prompt", "12345678901234\n", true, false},
+        {"15 do not", "123456789012345\n", true, true},
+        {"several words on a line", "force e4 e5 Nf3 Nc6\n", true, true},
+        {"the same line from a pipe", "force e4 e5 Nf3 Nc6\n", false, false},
+        {"an answer that fits behind depth= ", "depth\n123456789012345678901\n", true, false},
+        {"one that does not", "depth\n1234567890123456789012\n", true, true},
+        {"the mate-search prompt", "problem 3\n", false, true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (c.typed) {
+            SetTypedTextForTest(c.input);
+        } else {
+            SetInputTextForTest(c.input);
+        }
+        AwaitCommand();
+        while (!flags.quit) AwaitCommand();  // the rest of the input, to its end
+        const std::string bytes = TakeCapturedOutput();
+        EXPECT_EQ(bytes.find("Varno Chess (modified)") != std::string::npos, c.redrawn) << c.what;
+    }
+}
+
 TEST_F(CommandTest, RandomStaysOnUntilANewGame) {
     Turn("random random quit");
     EXPECT_EQ(ev.randomSpread, 6);

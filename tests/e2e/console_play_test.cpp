@@ -304,6 +304,71 @@ TEST_F(ConsolePlayTest, EverySettingsPromptReadsItsNumber) {
     Quit();
 }
 
+// The mate-search prompt is wider than the panel: the terminal carries its
+// end, and the answer typed behind it, onto the next row, across the board.
+// Once the answer is read the board is whole again.
+TEST_F(ConsolePlayTest, TheWidePromptLeavesTheBoardWhole) {
+    for (const bool reversed : {false, true}) {
+        TerminalSession game;
+        ASSERT_TRUE(game.Start({"5"}));
+        ASSERT_TRUE(game.WaitForTextAt(53, 19, "Your move is?"));
+        if (reversed) {
+            ASSERT_TRUE(game.TypeLine("reverse"));
+            ASSERT_TRUE(game.WaitForTextAt(50, 3, "1")) << game.ScreenDump();
+        }
+        ASSERT_TRUE(game.WaitForQuiet());
+        std::vector<std::string> board;
+        for (int row = 1; row <= 24; ++row) board.push_back(game.TextAt(1, row, 50));
+        ASSERT_TRUE(game.TypeLine("problem"));
+        ASSERT_TRUE(game.WaitForTextAt(53, 6, "Enter moves Cmptr should mat")) << game.ScreenDump();
+        ASSERT_TRUE(game.WaitForQuiet());
+        const std::size_t mark = game.RawOutput().size();
+        ASSERT_TRUE(game.TypeLine("4"));
+        ASSERT_TRUE(game.WaitUntil([&] {
+            return game.RawOutput().find(kPromptSequence, mark) != std::string::npos;
+        })) << game.ScreenDump();
+        ASSERT_TRUE(game.WaitForQuiet());
+        for (int row = 1; row <= 24; ++row)
+            EXPECT_EQ(game.TextAt(1, row, 50), board[row - 1])
+                << "row " << row << (reversed ? " reversed" : "") << game.ScreenDump();
+        ASSERT_TRUE(game.TypeLine("quit"));
+        EXPECT_EQ(game.WaitForExit(), 0);
+    }
+}
+
+// The terminal echoes a typed line from column 67 on; a line of several words
+// runs past the right edge onto the board's next row. The board is the same
+// as when the words come one per line.
+TEST_F(ConsolePlayTest, ALongTypedLineLeavesTheBoardAsShortLinesDo) {
+    const std::vector<std::string> words = {"force", "b4", "j6", "b5", "j5",
+                                            "b6",    "j4", "bc", "Nh6"};
+    auto boardAfter = [&](const std::vector<std::string>& lines) {
+        TerminalSession game;
+        std::vector<std::string> board;
+        EXPECT_TRUE(game.Start({"5"}));
+        EXPECT_TRUE(game.WaitForTextAt(53, 19, "Your move is?"));
+        for (const std::string& line : lines) {
+            const std::size_t mark = game.RawOutput().size();
+            EXPECT_TRUE(game.TypeLine(line));
+            EXPECT_TRUE(game.WaitUntil([&] {
+                return game.RawOutput().find(kPromptSequence, mark) != std::string::npos;
+            })) << line;
+        }
+        EXPECT_TRUE(game.WaitForTextAt(53, 14, " 5:   White")) << game.ScreenDump();
+        EXPECT_TRUE(game.WaitForQuiet());
+        for (int row = 1; row <= 24; ++row) board.push_back(game.TextAt(1, row, 50));
+        EXPECT_TRUE(game.TypeLine("quit"));
+        EXPECT_EQ(game.WaitForExit(), 0);
+        return board;
+    };
+    std::string oneLine;
+    for (const std::string& word : words) oneLine += (oneLine.empty() ? "" : " ") + word;
+    ASSERT_GT(oneLine.size(), 14u);  // wider than the room behind the prompt
+    const std::vector<std::string> expected = boardAfter(words);
+    const std::vector<std::string> typed = boardAfter({oneLine});
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(typed[row - 1], expected[row - 1]) << row;
+}
+
 TEST_F(ConsolePlayTest, NewPutsTheGameBackAndKeepsTheDisplaySwitches) {
     StartGame();
     EnterAll({"force", "e4", "e5", "reverse", "rv", "random", "easy", "depth 9", "new"});

@@ -216,6 +216,7 @@ TEST_F(Keyboard, PipedStandardInputIsReadAsWordsWithNoKeyboard) {
         EXPECT_EQ(value, 12);
         ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
         EXPECT_STREQ(word, "abc");
+        EXPECT_EQ(TakeEchoedLineLength(), 0u);  // a pipe echoes nothing
         EXPECT_EQ(ReadWord(word, sizeof word), InputStatus::kEndOfInput);
         EXPECT_EQ(ReadWord(word, sizeof word), InputStatus::kEndOfInput);
         ResetKeyboardForTest();
@@ -280,6 +281,21 @@ TEST_F(TerminalKeyboard, PollTakesOneKeyThatLineInputNeverSees) {
     EXPECT_STREQ(word, "e2e4");
     ASSERT_EQ(ReadNumber(&value), InputStatus::kOk);
     EXPECT_EQ(value, 7);
+}
+
+// The terminal echoes each line as it is typed: its length is there to be
+// taken once, when the line has been read.
+TEST_F(TerminalKeyboard, TheLengthOfATypedLineIsTakenOnce) {
+    Type("e2e4 post\n");
+    char word[80];
+    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
+    EXPECT_EQ(TakeEchoedLineLength(), 9u);
+    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
+    EXPECT_STREQ(word, "post");
+    EXPECT_EQ(TakeEchoedLineLength(), 0u);  // no new line was read for it
+    Type("go\n");
+    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
+    EXPECT_EQ(TakeEchoedLineLength(), 2u);
 }
 
 TEST_F(TerminalKeyboard, WaitTakesOneKeyEchoesItAndRestoresTheMode) {
