@@ -115,14 +115,15 @@ TEST(ComputerPlay, PostShowsTheAnalysis) {
     Enter(session, "depth 3");
     ASSERT_TRUE(session.TypeLine("e2e4"));
     ASSERT_TRUE(session.WaitForTextAt(kPanel, 17, "My move is: ")) << session.ScreenDump();
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 19, "Your move is? ")) << session.ScreenDump();
+    // "Max Tree" is the last thing the announcement writes; the old prompt is
+    // still on row 19 while the computer thinks, so it tells nothing.
+    ASSERT_TRUE(session.WaitForTextAt(kPanel, 22, "Max Tree= ")) << session.ScreenDump();
     EXPECT_EQ(session.TextAt(kPanel, 4, 8), "Depth= 3") << session.ScreenDump();
     EXPECT_EQ(session.TextAt(kPanel, 5, 7), "Score= ");
     // The principal variation starts with the move played.
     const std::string move = ComputerMove(session);
     EXPECT_NE(session.TextAt(kPanel, 8, 24).find(move), std::string::npos) << session.ScreenDump();
     EXPECT_EQ(session.TextAt(kPanel, 21, 4), "N = ");
-    EXPECT_EQ(session.TextAt(kPanel, 22, 10), "Max Tree= ") << session.ScreenDump();
     Quit(session);
 }
 

@@ -331,7 +331,7 @@ TEST_F(ConsolePlayTest, TheWidePromptLeavesTheBoardWhole) {
         for (int row = 1; row <= 24; ++row)
             EXPECT_EQ(game.TextAt(1, row, 50), board[row - 1])
                 << "row " << row << (reversed ? " reversed" : "") << game.ScreenDump();
-        ASSERT_TRUE(game.TypeLine("quit"));
+        ASSERT_TRUE(game.TypeLine("quit n"));  // "n": no game listing on the way out
         EXPECT_EQ(game.WaitForExit(), 0);
     }
 }
@@ -357,7 +357,7 @@ TEST_F(ConsolePlayTest, ALongTypedLineLeavesTheBoardAsShortLinesDo) {
         EXPECT_TRUE(game.WaitForTextAt(53, 14, " 5:   White")) << game.ScreenDump();
         EXPECT_TRUE(game.WaitForQuiet());
         for (int row = 1; row <= 24; ++row) board.push_back(game.TextAt(1, row, 50));
-        EXPECT_TRUE(game.TypeLine("quit"));
+        EXPECT_TRUE(game.TypeLine("quit n"));  // "n": no game listing on the way out
         EXPECT_EQ(game.WaitForExit(), 0);
         return board;
     };
