@@ -59,6 +59,10 @@ TEST_F(MakeMoveTest, KingSideCastlingAndItsRetraction) {
     EXPECT_EQ(gameRecord[1].move, MakeMoveWord(5, 8));
     EXPECT_EQ(gameRecord[1].capturedKind, 0);
     EXPECT_EQ(gameRecord[1].capturedSide, kWhite);
+    EXPECT_EQ(promotionAtPly[1], 0);
+    for (int s = 0; s < 2; ++s)
+        for (int slot = 0; slot < kRepetitionSlots; ++slot)
+            EXPECT_EQ(searchMemory.repetitionCount[s][slot], 0);
     Position made = pos;
     RebuildPosition();
     ExpectSamePosition(pos, made, ListOrder::kAsSets);
@@ -197,6 +201,47 @@ TEST_F(MakeMoveTest, PromotionWithCaptureAndRetraction) {
     ExpectSamePosition(before, pos, ListOrder::kAsSets);
 }
 
+// Each of the six promotions raises the count of its own kind only, and
+// the kind is remembered beside the game record for the take-back; the
+// retraction lowers the count again. An ordinary move leaves 0 there.
+TEST_F(MakeMoveTest, EachPromotionCountsItsOwnKind) {
+    const Side side = SetFen("5k4/P9/10/10/10/10/10/5K4 w - - 0 1");
+    const Position before = pos;
+    plyStart[1] = 0;
+    MoveList(side, 1);
+    const int16_t* counts[kKinds] = {};
+    counts[kKnight] = pos.knightCount;
+    counts[kBishop] = pos.bishopCount;
+    counts[kRook] = pos.rookCount;
+    counts[kQueen] = pos.queenCount;
+    counts[kCardinal] = pos.cardinalCount;
+    counts[kMarshal] = pos.marshalCount;
+    int promotions = 0;
+    for (int i = plyStart[1]; i < plyStart[2]; ++i) {
+        MoveNode node = moveBuffer[i];
+        if (!(node.flags & kPromotionFlag)) continue;
+        ++promotions;
+        const auto kind = static_cast<PieceKind>(node.flags & kPromotionKindMask);
+        promotionAtPly[1] = 77;
+        MoveUndo undo{};
+        ApplyMove(side, node, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue,
+                  undo.scoreChange);
+        EXPECT_EQ(promotionAtPly[1], kind);
+        EXPECT_EQ(pos.board[At("a8")], kind);
+        EXPECT_EQ(pos.material[kWhite], 1200 + pieceValue[kind]);
+        for (PieceKind k : {kKnight, kBishop, kRook, kQueen, kCardinal, kMarshal})
+            EXPECT_EQ(counts[k][kWhite], k == kind ? 1 : 0) << "promotion to " << kind;
+        RetractMove(side, node, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue);
+        ExpectSamePosition(before, pos, ListOrder::kExact);
+    }
+    EXPECT_EQ(promotions, 6);
+    MoveNode king = Generated(side, "f1", "e1");
+    MoveUndo undo{};
+    ApplyMove(side, king, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue,
+              undo.scoreChange);
+    EXPECT_EQ(promotionAtPly[1], 0);
+}
+
 struct PawnCaptureCase {
     const char* fen;
     const char* from;
@@ -243,6 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
         PawnCaptureCase{"5k4/10/10/10/3n6/4P5/3P6/5K4 w - - 0 1", "e3", "d4", -15},
         // Undoubling: two on e before, one on d after: +15.
         PawnCaptureCase{"5k4/10/10/10/3n6/4P5/4P5/5K4 w - - 0 1", "e3", "d4", 15},
+        // Onto the j-file: -15, whatever the next row of pawnCount holds
+        // (Black has a pawn on the a-file).
+        PawnCaptureCase{"5k4/p9/10/10/9n/8P1/10/5K4 w - - 0 1", "i3", "j4", -15},
+        // Black, from e6 to d5: the file beyond is c, below the capture.
+        PawnCaptureCase{"5k4/10/4p5/3N6/10/10/10/5K4 b - - 0 1", "e6", "d5", -15},
+        PawnCaptureCase{"5k4/2p7/4p5/3N6/10/10/10/5K4 b - - 0 1", "e6", "d5", 0},
         // A pawn that does not capture with a pawn: only the value taken.
         PawnCaptureCase{"5k4/10/10/10/3n6/10/10/3R1K4 w - - 0 1", "d1", "d4", 0}));
 
@@ -267,12 +318,14 @@ TEST_F(MakeMoveTest, RepetitionCountersFollowReversibleMovesOnly) {
 TEST_F(MakeMoveTest, GameRecordIsNeverWrittenPastItsEnd) {
     const Side side = SetFen("5k4/10/10/10/10/10/10/R4K4 w - - 0 1");
     pos.gameLength = kGameRecordSize - 2;
+    promotionAtPly[kGameRecordSize - 1] = 77;
     MoveUndo undo{};
     MoveNode first = Generated(side, "a1", "a2");
     ApplyMove(side, first, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue,
               undo.scoreChange);
     EXPECT_EQ(pos.gameLength, kGameRecordSize - 1);
     EXPECT_EQ(gameRecord[kGameRecordSize - 1].move, MakeMoveWord(0, 10));
+    EXPECT_EQ(promotionAtPly[kGameRecordSize - 1], 0);
     // One more would be entry 512: the move is made, the record is not.
     MoveNode second = Generated(kBlack, "f8", "e8");
     const GameRecord last = gameRecord[kGameRecordSize - 1];

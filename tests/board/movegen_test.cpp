@@ -130,6 +130,55 @@ TEST_F(MoveGenTest, OrderingBonuses) {
     EXPECT_EQ(Find(again, "a1", "a2")->score, 60 - 20000);
 }
 
+// The killer of two plies up counts from ply 3 on: at ply 2 the entry of
+// ply 0 is not consulted.
+TEST_F(MoveGenTest, KillerOfTwoPliesUpCountsFromPlyThree) {
+    SetFen("5k4/10/10/10/10/10/10/R4K4 w - - 0 1");
+    searchMemory.killer1[0] = Word("a1", "a5");
+    searchMemory.killer1[1] = Word("a1", "a6");
+    const struct {
+        int16_t ply;
+        const char* to;
+        int16_t value;
+    } cases[] = {{2, "a5", 0}, {2, "a6", 0}, {3, "a5", 0}, {3, "a6", 30}};
+    for (const auto& c : cases) {
+        const MoveNode* m = Find(List(kWhite, c.ply), "a1", c.to);
+        ASSERT_NE(m, nullptr) << c.to;
+        EXPECT_EQ(m->score, c.value - 20000) << "ply " << c.ply << " a1" << c.to;
+    }
+}
+
+// The taker's own kind number comes off the value taken, so a compound man
+// counts as 8 or 9, not as the slider or knight whose row found the capture.
+TEST_F(MoveGenTest, CaptureValueLessTheTakersOwnKind) {
+    SetFen("5k4/10/10/10/5r4/10/4M5/2C2K4 w - - 0 1");
+    const std::vector<MoveNode> moves = List(kWhite);
+    EXPECT_EQ(Find(moves, "c1", "f4")->score, 550 - kCardinal - 20000);
+    EXPECT_EQ(Find(moves, "e2", "f4")->score, 550 - kMarshal - 20000);
+}
+
+// Black's pawns reach the rank before promotion on rank 2. The full list
+// marks and rewards it; the capture list scores only what is taken, less
+// the pawn's kind, and sets only the capture flag.
+TEST_F(MoveGenTest, BlackPawnOntoTheSecondRank) {
+    SetFen("5k4/10/10/10/10/3p6/4N5/5K4 b - - 0 1");
+    pos.squareValue[At("e2")] = 9;
+    const std::vector<MoveNode> moves = List(kBlack);
+    const MoveNode* push = Find(moves, "d3", "d2");
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->flags, kPawnSeventhFlag);
+    EXPECT_EQ(push->score, 600 - 20000);
+    const MoveNode* take = Find(moves, "d3", "e2");
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->flags, kCaptureFlag | kPawnSeventhFlag);
+    EXPECT_EQ(take->score, 350 - kPawn + 600 - 20000);
+    const std::vector<MoveNode> captures = Captures(kBlack);
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(CoordinateText(captures[0]), "d3e2");
+    EXPECT_EQ(captures[0].flags, kCaptureFlag);
+    EXPECT_EQ(captures[0].score, 350 + 9 - kPawn);
+}
+
 TEST_F(MoveGenTest, CaptureValueAndRecapture) {
     SetFen("5k4/10/10/10/r9/10/10/R4K4 w - - 0 1");
     EXPECT_EQ(Find(List(kWhite), "a1", "a4")->score, 550 - kRook - 20000);
