@@ -11,7 +11,6 @@
 #include "board/board_model.h"
 #include "board/fen.h"
 #include "board/hash_keys.h"
-#include "board/move_tables.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
 #include "frame/tables.h"
@@ -31,9 +30,7 @@ constexpr int kPositions = sizeof kMiddlegames / sizeof kMiddlegames[0];
 Side SetUp(int index) {
     static bool ready = false;
     if (!ready) {
-        if (!AllocateTables()) std::abort();
-        InitDistanceTables();
-        BuildMoveTables();
+        if (!SetUpTablesOnce()) std::abort();
         InitHashKeys();
         ready = true;
     }

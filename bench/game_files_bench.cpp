@@ -10,7 +10,6 @@
 
 #include "board/fen.h"
 #include "board/hash_keys.h"
-#include "board/move_tables.h"
 #include "board/movegen.h"
 #include "console/game_files.h"
 #include "console/players.h"
@@ -21,9 +20,7 @@ namespace {
 void SetUpTables() {
     static bool ready = false;
     if (ready) return;
-    if (!AllocateTables()) std::abort();
-    InitDistanceTables();
-    BuildMoveTables();
+    if (!SetUpTablesOnce()) std::abort();
     InitHashKeys();
     ready = true;
 }

@@ -8,7 +8,6 @@
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/hash_keys.h"
-#include "board/move_tables.h"
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "frame/tables.h"
@@ -26,9 +25,7 @@ constexpr const char* kTactical =
 Side Setup(const char* fen) {
     static bool ready = false;
     if (!ready) {
-        if (!AllocateTables()) std::abort();
-        InitDistanceTables();
-        BuildMoveTables();
+        if (!SetUpTablesOnce()) std::abort();
         InitHashKeys();
         ready = true;
     }

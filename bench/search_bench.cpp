@@ -9,7 +9,6 @@
 #include <string>
 
 #include "board/fen.h"
-#include "board/move_tables.h"
 #include "console/clock.h"
 #include "console/new_game.h"
 #include "console/players.h"
@@ -26,14 +25,8 @@ const char* const kPositions[] = {
 
 // A new game with the position set up and the computer to move.
 Side SetUp(int index) {
-    static bool ready = false;
-    if (!ready) {
-        if (!AllocateTables()) std::abort();
-        InitDistanceTables();
-        BuildMoveTables();
-        level = 1;  // so that a new game does not ask for a level
-        ready = true;
-    }
+    if (!SetUpTablesOnce()) std::abort();
+    level = 1;  // so that a new game does not ask for a level
     StartNewGame();
     Side side = kWhite;
     std::string error;

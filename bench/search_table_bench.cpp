@@ -9,7 +9,6 @@
 
 #include "board/fen.h"
 #include "board/hash_keys.h"
-#include "board/move_tables.h"
 #include "console/clock.h"
 #include "console/new_game.h"
 #include "console/players.h"
@@ -31,13 +30,8 @@ constexpr const char* kPositions[] = {
 };
 
 void SetUpOnce() {
-    static bool ready = false;
-    if (ready) return;
-    if (!AllocateTables()) std::abort();
-    InitDistanceTables();
-    BuildMoveTables();
+    if (!SetUpTablesOnce()) std::abort();
     level = 1;  // a fixed time per move, so that a new game asks for no level
-    ready = true;
 }
 
 // Searches every position to `depth` from a new game, with the table on or

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "board/fen.h"
-#include "board/move_tables.h"
 #include "console/clock.h"
 #include "console/new_game.h"
 #include "console/players.h"
@@ -50,9 +49,7 @@ int main(int argc, char** argv) {
         if (*end != '\0' || value < 1 || value > kMaxIterationDepth) return Usage();
         depth = static_cast<int>(value);
     }
-    if (!AllocateTables()) return 1;
-    InitDistanceTables();
-    BuildMoveTables();
+    if (!SetUpTablesOnce()) return 1;
     // A fixed time per move, so that a new game does not ask for a level.
     level = 1;
 

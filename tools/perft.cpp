@@ -16,7 +16,6 @@
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/hash_keys.h"
-#include "board/move_tables.h"
 #include "frame/tables.h"
 
 namespace {
@@ -52,12 +51,10 @@ int main(int argc, char** argv) {
         return Usage(problem.c_str());
     }
 
-    if (!AllocateTables()) {
+    if (!SetUpTablesOnce()) {
         std::fprintf(stderr, "varnochess-perft: cannot allocate the tables\n");
         return 1;
     }
-    InitDistanceTables();
-    BuildMoveTables();
     InitHashKeys();
 
     Side side = kWhite;

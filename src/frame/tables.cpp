@@ -45,3 +45,13 @@ bool AllocateTables(TableAllocator allocate) {
     moveBuffer = static_cast<MoveNode*>(block[8]);
     return true;
 }
+
+bool SetUpTablesOnce() {
+    static bool ready = false;
+    if (ready) return true;
+    if (!AllocateTables()) return false;
+    InitDistanceTables();
+    BuildMoveTables();
+    ready = true;
+    return true;
+}

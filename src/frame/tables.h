@@ -12,6 +12,11 @@ using TableAllocator = void* (*)(std::size_t bytes);
 // set only when all nine were obtained.
 bool AllocateTables(TableAllocator allocate = nullptr);
 
+// For the tools, the benchmarks and the tests: obtains the nine tables and
+// builds the move and distance tables, the first time only. False when a
+// table cannot be had.
+bool SetUpTablesOnce();
+
 // Sizes in bytes of the nine tables, in allocation order.
 inline constexpr std::size_t kTableBytes[9] = {8192,  8192,  64000, 64000, 12800,
                                                12800, 12800, 40960, 20000};

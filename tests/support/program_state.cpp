@@ -5,7 +5,6 @@
 
 #include "board/board_model.h"
 #include "board/hash_keys.h"
-#include "board/move_tables.h"
 #include "board/movegen.h"
 #include "board/search_memory.h"
 #include "eval_state.h"
@@ -15,13 +14,7 @@
 #include "search/trans_table.h"
 
 void ResetProgramState() {
-    static bool tablesReady = false;
-    if (!tablesReady) {
-        if (!AllocateTables()) std::abort();
-        InitDistanceTables();
-        BuildMoveTables();
-        tablesReady = true;
-    }
+    if (!SetUpTablesOnce()) std::abort();
     pos = Position{};
     flags = Flags{};
     std::memset(gameRecord, 0, sizeof(GameRecord) * kGameRecordSize);
