@@ -20,18 +20,9 @@
 #include "frame/tables.h"
 #include "platform/console_io.h"
 #include "search/driver.h"
+#include "search/signature_positions.h"
 
 namespace {
-
-// Opening, middle game and ending positions, with the compound men in play.
-constexpr const char* kPositions[] = {
-    "rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w KQkq - 0 1",
-    "r1bcqkmb1r/pppp1ppppp/2n4n2/4p5/4P5/2N4N2/PPPP1PPPPP/R1BCQKMB1R w KQkq - 0 1",
-    "r2ck1m2r/ppp2ppbpp/2nbpn4/3p6/3P1B4/2N1PN4/PPP1CPPPPP/R3KBM2R b - - 0 1",
-    "r3k4r/ppp1mppppp/2n7/3c6/10/2N2C4/PPPM1PPPPP/R3K4R w - - 0 1",
-    "10/5k4/3p6/2pP6/2P3K3/10/10/10 w - - 0 1",
-    "6k3/pp3ppp2/2p7/10/3M6/10/PP3PPP2/3c2K3 b - - 0 1",
-};
 
 int Usage() {
     std::fprintf(stderr, "Usage: varnochess-bench [DEPTH]\n");
@@ -56,7 +47,7 @@ int main(int argc, char** argv) {
     int32_t total = 0;
     double seconds = 0;
     int index = 0;
-    for (const char* fen : kPositions) {
+    for (const char* fen : kSignaturePositions) {
         ++index;
         // The screen output of the game and of the search is not wanted here.
         StartOutputCapture();
