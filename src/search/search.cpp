@@ -1,5 +1,6 @@
 #include "search/search.h"
 
+#include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/search_memory.h"
@@ -49,6 +50,14 @@ int16_t ExtendDepth(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
         return 1;
     }
     return depth;
+}
+
+// Whether the move just made at `ply` left the opponent in check. The
+// evaluation records the list index of the man that moved and gave check,
+// which is 0 for the king: after a castling or a king move that uncovers a
+// check the record says nothing, and only the board can tell.
+bool GaveCheck(Side side, int16_t ply) {
+    return ev.checkingPiece[ply] != 0 || SquareAttacked(pos.pieceList[opposite[side]][0], side);
 }
 
 // Copies the child's line behind the move just chosen at this ply.
@@ -238,7 +247,7 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
             // search path), or a stalemate (the opponent has no legal move
             // and the move gave no check).
             if (childRepetitions >= 2 || pos.gameLength - pos.lastIrreversible > 99 ||
-                (node.score == 9999 - ply && ev.checkingPiece[ply] == 0)) {
+                (node.score == 9999 - ply && !GaveCheck(side, ply))) {
                 node.flags = static_cast<int16_t>(node.flags | kDrawFlag | kDecidedFlag);
                 node.score = side == computer ? contempt : static_cast<int16_t>(-contempt);
             }

@@ -11,18 +11,32 @@
 namespace {
 
 constexpr int kPanel = 53;
+// What the program sends when it asks for the next word at the prompt.
+constexpr const char* kPromptSequence = "\x1b[19;53HYour move is? ";
+
+// Waits until the program has asked for a word again since `mark` (a size of
+// the raw output). The prompt comes last in a turn: a computer move typed at
+// it has been announced in full before the next prompt is written.
+bool WaitForPromptSince(TerminalSession& session, std::size_t mark,
+                        int timeoutMs = TerminalSession::kDefaultTimeoutMs) {
+    return session.WaitUntil(
+        [&] { return session.RawOutput().find(kPromptSequence, mark) != std::string::npos; },
+        timeoutMs);
+}
 
 // Starts the game with a fixed time per move and waits for the first prompt.
 void StartGame(TerminalSession& session, const std::string& secondsPerMove) {
     ASSERT_TRUE(session.Start({secondsPerMove}));
     ASSERT_TRUE(session.WaitForTextAt(kPanel, 19, "Your move is? ")) << session.ScreenDump();
-    ASSERT_TRUE(session.WaitForQuiet());
 }
 
-// Types one line and waits until the program has dealt with it.
-void Enter(TerminalSession& session, const std::string& line) {
+// Types one line and waits until the program has dealt with it and asks for
+// the next word (after a move, once the computer has answered it).
+void Enter(TerminalSession& session, const std::string& line,
+           int timeoutMs = TerminalSession::kDefaultTimeoutMs) {
+    const std::size_t mark = session.RawOutput().size();
     ASSERT_TRUE(session.TypeLine(line));
-    ASSERT_TRUE(session.WaitForQuiet(150)) << line;
+    ASSERT_TRUE(WaitForPromptSince(session, mark, timeoutMs)) << line << session.ScreenDump();
 }
 
 void Pause(int ms) {
@@ -42,9 +56,8 @@ std::string ComputerMove(const TerminalSession& session) {
 void Quit(TerminalSession& session) {
     ASSERT_TRUE(session.TypeLine("quit"));
     // The game listing is offered on the way out.
-    if (session.WaitForText("List file? (y/n):", 1000)) {
-        ASSERT_TRUE(session.TypeLine("n"));
-    }
+    ASSERT_TRUE(session.WaitForTextAt(kPanel, 6, "List file? (y/n):")) << session.ScreenDump();
+    ASSERT_TRUE(session.TypeLine("n"));
     EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenDump();
 }
 
@@ -52,9 +65,7 @@ TEST(ComputerPlay, TheComputerAnswersAMove) {
     TerminalSession session;
     StartGame(session, "5");
     Enter(session, "depth 2");
-    ASSERT_TRUE(session.TypeLine("e2e4"));
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 17, "My move is: ")) << session.ScreenDump();
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 19, "Your move is? ")) << session.ScreenDump();
+    Enter(session, "e2e4");
     const std::string reply = ComputerMove(session);
     ASSERT_EQ(reply.size(), 4u) << session.ScreenDump();
     // A Black man moved: from rank 7 or 8.
@@ -67,17 +78,13 @@ TEST(ComputerPlay, BothSidesPlaysAGameToItsEndWithAVerdict) {
     TerminalSession session;
     StartGame(session, "1");
     Enter(session, "depth 2");
-    ASSERT_TRUE(session.TypeLine("both"));
-    // The game ends with a verdict on the bottom line and the human's prompt.
-    bool ended = false;
-    for (int i = 0; i < 120 && !ended; ++i) {
-        session.WaitForQuiet(500, 2000);
-        const std::string verdict = session.TextAt(kPanel, 24, 25);
-        ended = verdict.find("Drawn game!") != std::string::npos ||
-                verdict.find("mates!") != std::string::npos;
-    }
-    ASSERT_TRUE(ended) << session.ScreenDump();
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 19, "Your move is? ")) << session.ScreenDump();
+    // The computer plays on until the game is over; then the human is asked
+    // for a word again, under the verdict on the bottom line.
+    Enter(session, "both", 240000);
+    const std::string verdict = session.TextAt(kPanel, 24, 25);
+    EXPECT_TRUE(verdict.find("Drawn game!") != std::string::npos ||
+                verdict.find("mates!") != std::string::npos)
+        << session.ScreenDump();
     EXPECT_TRUE(session.Running());
     Quit(session);
 }
@@ -86,25 +93,27 @@ TEST(ComputerPlay, AKeyPressStopsTheThinking) {
     TerminalSession session;
     StartGame(session, "60");  // a minute per move, and deep enough to use it
     Enter(session, "depth 16");
+    std::size_t mark = session.RawOutput().size();
     ASSERT_TRUE(session.TypeLine("e2e4"));
     ASSERT_TRUE(session.WaitForTextAt(kPanel, 4, "Depth= ")) << session.ScreenDump();
     Pause(1500);
     ASSERT_EQ(ComputerMove(session), "") << "the computer should still be thinking";
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(session.Type("x"));
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 17, "My move is: ", 5000)) << session.ScreenDump();
+    ASSERT_TRUE(WaitForPromptSince(session, mark, 5000)) << session.ScreenDump();
     const auto answered = std::chrono::steady_clock::now();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(answered - pressed).count(), 5);
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 19, "Your move is? ")) << session.ScreenDump();
     EXPECT_EQ(ComputerMove(session).size(), 4u) << session.ScreenDump();
 
     // The key is not part of the next word: d2d4 is played as typed, and the
     // computer thinks again (stopped by a key once more).
+    mark = session.RawOutput().size();
     ASSERT_TRUE(session.TypeLine("d2d4"));
     ASSERT_TRUE(session.WaitForTextAt(kPanel, 14, " 2:   Black")) << session.ScreenDump();
     Pause(1000);
     ASSERT_TRUE(session.Type("y"));
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 14, " 3:   White", 5000)) << session.ScreenDump();
+    ASSERT_TRUE(WaitForPromptSince(session, mark, 5000)) << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 3:   White") << session.ScreenDump();
     Quit(session);
 }
 
@@ -113,17 +122,15 @@ TEST(ComputerPlay, PostShowsTheAnalysis) {
     StartGame(session, "5");
     Enter(session, "post");
     Enter(session, "depth 3");
-    ASSERT_TRUE(session.TypeLine("e2e4"));
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 17, "My move is: ")) << session.ScreenDump();
-    // "Max Tree" is the last thing the announcement writes; the old prompt is
-    // still on row 19 while the computer thinks, so it tells nothing.
-    ASSERT_TRUE(session.WaitForTextAt(kPanel, 22, "Max Tree= ")) << session.ScreenDump();
+    Enter(session, "e2e4");
     EXPECT_EQ(session.TextAt(kPanel, 4, 8), "Depth= 3") << session.ScreenDump();
     EXPECT_EQ(session.TextAt(kPanel, 5, 7), "Score= ");
     // The principal variation starts with the move played.
     const std::string move = ComputerMove(session);
+    ASSERT_EQ(move.size(), 4u) << session.ScreenDump();
     EXPECT_NE(session.TextAt(kPanel, 8, 24).find(move), std::string::npos) << session.ScreenDump();
     EXPECT_EQ(session.TextAt(kPanel, 21, 4), "N = ");
+    EXPECT_EQ(session.TextAt(kPanel, 22, 10), "Max Tree= ") << session.ScreenDump();
     Quit(session);
 }
 

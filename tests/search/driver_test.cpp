@@ -98,6 +98,27 @@ TEST_F(DriverTest, WithoutATimeControlTheBudgetIsTheLevel) {
     EXPECT_EQ(moveBudget, 1);
 }
 
+TEST_F(DriverTest, TheFirstIterationIsNeverCutShortButAUsedUpBudgetEndsTheDeepening) {
+    const Side side = SetPosition(kOpeningFen);
+    depthLimit = 3;
+    level = 60;
+    // Far more than the budget has gone by at every clock check.
+    SetClockForTest(moveStart + 1000);
+    ChooseComputerMove(side, 1);
+    const std::string out = Output();
+    ASSERT_EQ(pos.gameLength, 1);
+    EXPECT_EQ(gameRecord[1].depth, 1);
+    // The first iteration ran once, to its end: every root move has a score.
+    std::size_t starts = 0;
+    for (std::size_t at = out.find("Depth= 1 "); at != std::string::npos;
+         at = out.find("Depth= 1 ", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 1u) << out;
+    for (int16_t i = plyStart[1]; i < plyStart[2]; ++i) {
+        EXPECT_GT(moveBuffer[i].score, -9000) << moveBuffer[i].from << "-" << moveBuffer[i].to;
+    }
+}
+
 TEST_F(DriverTest, UnderATimeControlTheBudgetSpreadsTheTimeAndTheClockIsCharged) {
     const Side side = SetPosition(kOpeningFen);
     depthLimit = 1;

@@ -73,6 +73,42 @@ TEST_P(StalemateTest, AStalemateIsADrawWorthTheContempt) {
 INSTANTIATE_TEST_SUITE_P(Contempt, StalemateTest,
                          ::testing::Values(ContemptCase{kWhite, 20}, ContemptCase{kBlack, -20}));
 
+// Mates given by a king move: castling with the rook giving check, and a
+// king stepping out of a rook's line. The king is entry 0 of its list, so
+// the record of who gave check holds 0 after such a move; the mate must not
+// pass for a stalemate.
+struct KingMateCase {
+    const char* what;
+    const char* fen;
+    const char* from;
+    const char* to;
+};
+
+class KingMoveMateTest : public SearchTest, public ::testing::WithParamInterface<KingMateCase> {};
+
+TEST_P(KingMoveMateTest, AMateGivenByAKingMoveIsAMateNotAStalemate) {
+    const KingMateCase& c = GetParam();
+    const Side side = SetPosition(c.fen);
+    contempt = 20;
+    PrepareRoot(side, 1);
+    // A window above any mate, so that a mate found first cuts nothing off.
+    SearchRoot(side, 1, -9999, 9999);
+    const MoveNode* mate = RootEntry(MoveOf(c.from, c.to));
+    ASSERT_NE(mate, nullptr) << c.what;
+    EXPECT_FALSE(mate->flags & kDrawFlag) << c.what;
+    EXPECT_TRUE(mate->flags & kDecidedFlag) << c.what;
+    EXPECT_EQ(mate->score, kRootMateScore) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KingMoveMateTest,
+    ::testing::Values(
+        // O-O: the rook lands on h1 and checks the king on h8, which its own
+        // men wall in.
+        KingMateCase{"castling", "6rkr1/6p1p1/10/10/10/10/10/5K3R w K - 0 1", "f1", "i1"},
+        // The king leaves the a-file and uncovers the rook on a1.
+        KingMateCase{"discovered by the king", "kr8/1p8/10/10/10/10/K9/R9 w - - 0 1", "a2", "b3"}));
+
 // Knights shuffling b1-c3-b1 and b8-c6-b8, played as game moves.
 void PlayKnightCycles(int cycles) {
     for (int i = 0; i < cycles; ++i) {
