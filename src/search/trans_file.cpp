@@ -1,10 +1,9 @@
 #include "search/trans_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "board/search_memory.h"
-#include "platform/standard_output.h"
+#include "platform/console_io.h"
 #include "search/trans_table.h"
 
 BinaryFile transFile;
@@ -141,7 +140,7 @@ void StoreInFile(Side side, int16_t score, int16_t depth, int16_t alpha, int16_t
 void MaintainTransFile(const char* name) {
     BinaryFile file;
     if (!OpenBinaryFileForUpdate(file, name) && !CreateBinaryFile(file, name)) return;
-    WriteStandardOutput("Counting transposition file entries, wait!\n");
+    ConsoleWrite("Counting transposition file entries, wait!\n");
 
     int16_t histogram[kDepthCounters] = {};
     int32_t length = 0;
@@ -160,18 +159,13 @@ void MaintainTransFile(const char* name) {
         histogram[0] = static_cast<int16_t>(histogram[0] + 1);
     }
 
-    char line[96];
-    std::snprintf(line, sizeof line, "The file contains %d entries out of max %d\n", histogram[0],
+    ConsolePrintf("The file contains %d entries out of max %d\n", histogram[0],
                   static_cast<int16_t>(n));
-    WriteStandardOutput(line);
-    for (int depth = 1; depth < kDepthCounters; ++depth) {
-        std::snprintf(line, sizeof line, "%d ", histogram[depth]);
-        WriteStandardOutput(line);
-    }
-    WriteStandardOutput("\n");
+    for (int depth = 1; depth < kDepthCounters; ++depth) ConsolePrintf("%d ", histogram[depth]);
+    ConsoleWrite("\n");
 
     if (n < kFileRecords) {
-        WriteStandardOutput("Filling transposition file, wait!\n");
+        ConsoleWrite("Filling transposition file, wait!\n");
         // The filling starts after the whole records, over a partial record
         // at the end.
         FileRecord empty;

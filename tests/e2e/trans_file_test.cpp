@@ -1,4 +1,4 @@
-// The -t option of the real binary: its report on standard output, its exit
+// The -t option of the real binary: its report on the console, its exit
 // status and what it leaves in "hash.dat". The option needs no screen, so the
 // program runs with plain pipes in a folder of its own.
 #include <fcntl.h>
@@ -108,16 +108,17 @@ class TransFileOption : public ::testing::Test {
 };
 
 // The report for a file with `total` records in use out of `n`, with the
-// counts of depths 1..29 given.
+// counts of depths 1..29 given. It is console output like everything else
+// the program shows, so its lines end in carriage return and line feed.
 std::string Report(int total, int n, const std::vector<int>& depths, bool filling) {
-    std::string text = "Counting transposition file entries, wait!\n";
+    std::string text = "Counting transposition file entries, wait!\r\n";
     text += "The file contains " + std::to_string(total) + " entries out of max " +
-            std::to_string(n) + "\n";
+            std::to_string(n) + "\r\n";
     for (int d = 1; d <= 29; ++d) {
         text += std::to_string(d - 1 < static_cast<int>(depths.size()) ? depths[d - 1] : 0) + " ";
     }
-    text += "\n";
-    if (filling) text += "Filling transposition file, wait!\n";
+    text += "\r\n";
+    if (filling) text += "Filling transposition file, wait!\r\n";
     return text;
 }
 
