@@ -56,14 +56,15 @@ int16_t RecordScore(const FileRecord& record) {
     return static_cast<int16_t>(static_cast<uint16_t>((record.scoreHigh << 8) | record.scoreLow));
 }
 
-// The stored move becomes a hint for the move ordering and may be shown as
-// part of the expected line. The board in a record leaves out squares
-// 64..79 and cannot tell a cardinal from an empty square, and a damaged file
-// can hold anything, so the move is taken only when it could be a move of
-// the position: from a man of the side to move to a square it does not hold.
-Move PlausibleMove(Side side, const FileRecord& record) {
+// The stored move becomes a hint for the move ordering and may reach the
+// expected line, the hint and the reply thought about on the human's time,
+// all of which read the board at its squares. A damaged or foreign file can
+// hold any byte there, so a move off the board is not passed on. A move on
+// the board that is no move of the position (the record leaves out squares
+// 64..79 and cannot tell a cardinal from an empty square) is only a poor
+// hint: the move list and the parser of typed moves never find it.
+Move MoveOnTheBoard(const FileRecord& record) {
     if (record.from >= kSquares || record.to >= kSquares) return 0;
-    if (pos.color[record.from] != side || pos.color[record.to] == side) return 0;
     return MakeMoveWord(record.from, record.to);
 }
 
@@ -101,7 +102,7 @@ int16_t ProbeFile(Side side, int16_t depth, int16_t& alpha, int16_t& beta, int16
         const int16_t stored = RecordScore(record);
         if (stored > kLargestScore || stored < -kLargestScore) continue;
 
-        searchMemory.expectedReply = PlausibleMove(side, record);
+        searchMemory.expectedReply = MoveOnTheBoard(record);
         if (record.bounds & kExactBound) {
             score = stored;
             beta = kExactHitBeta;
