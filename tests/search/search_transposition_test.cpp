@@ -129,4 +129,23 @@ TEST_F(SearchTranspositionTest, FileIsUsedOnlyEarlyAndDeep) {
     EXPECT_LT(fromFile, first);
 }
 
+// A file that reads as nothing but empty records and refuses every write
+// (the disk is full) is simply of no use: the search finds nothing in it,
+// shrugs off the failed stores and goes exactly as without a file.
+TEST_F(SearchTranspositionTest, FileThatTakesNoWritesChangesNothing) {
+    if (access("/dev/full", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    Side side = SetPosition(kEndingFen);
+    ForgetSearches();
+    const int32_t without = Search(side, 7);
+    const Move best = principalLine[1];
+
+    OpenTransFile("/dev/full");
+    ASSERT_TRUE(TransFileIsOpen());
+    side = SetPosition(kEndingFen);
+    ForgetSearches();
+    EXPECT_EQ(without, Search(side, 7));
+    EXPECT_EQ(best, principalLine[1]);
+    EXPECT_TRUE(TransFileIsOpen());
+}
+
 }  // namespace
