@@ -223,4 +223,28 @@ TEST(TransFileInPlay, GameNeitherCreatesNorNeedsAGoodFile) {
     EXPECT_EQ(damaged, game.ReadFile("hash.dat").value_or(""));
 }
 
+// The file found at start-up is the search's: a reply searched six plies
+// deep leaves its root in the file, in a record of Black's (odd) half, and
+// the file keeps its size. The input is piped, so the program runs through
+// it without a keyboard and the test waits only for its exit.
+TEST(TransFileInPlay, DeepSearchOfTheGameIsStoredInTheFileFound) {
+    TerminalSession game;
+    game.WriteFile("hash.dat", std::string(kFullFile, '\0'));
+    SessionOptions options;
+    options.pipedInput = "depth 6\ne2e4\nquit\nn\n";
+    ASSERT_TRUE(game.Start({"60"}, options));
+    ASSERT_EQ(0, game.WaitForExit(120000)) << game.ScreenDump();
+
+    const std::string after = game.ReadFile("hash.dat").value_or("");
+    ASSERT_EQ(kFullFile, after.size());
+    int blackRecords = 0;
+    for (std::size_t r = 0; r < 2048; ++r) {
+        const unsigned depth = static_cast<unsigned char>(after[r * kRecordBytes + 35]);
+        if (depth == 0) continue;
+        EXPECT_GE(depth, 6u) << "record " << r;
+        if (r % 2 == 1) ++blackRecords;
+    }
+    EXPECT_GT(blackRecords, 0) << game.ScreenDump();
+}
+
 }  // namespace
