@@ -177,7 +177,7 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
         }
         line[ply] = searchMemory.expectedReply;
         line[ply + 1] = 0;
-        if (beta == kExactHitSignal) return s;
+        if (beta == kExactHitBeta) return s;
         if (alpha > beta) return alpha;
     }
 

@@ -16,10 +16,11 @@
 #include "board/board_model.h"
 
 // Fixed points of the score scale (from the side to move).
-constexpr int16_t kRootMateScore = 9998;     // the side to move at the root mates at once
-constexpr int16_t kRootMatedScore = -9999;   // the side to move at the root has no legal move
-constexpr int16_t kNoScore = -12000;         // start of best at a node with depth left
-constexpr int16_t kExactHitSignal = -20000;  // beta after a table probe found an exact score
+constexpr int16_t kRootMateScore = 9998;    // the side to move at the root mates at once
+constexpr int16_t kRootMatedScore = -9999;  // the side to move at the root has no legal move
+constexpr int16_t kNoScore = -12000;        // start of best at a node with depth left
+// The value a probe puts into beta on an exact hit is kExactHitBeta, set by
+// the table and the file alike (trans_table.h).
 
 // Settings, changed by commands at the prompt and reset by a new game.
 extern int16_t contempt;       // the computer's score for a draw (0 at a new game)

@@ -1,10 +1,9 @@
 #include "search/trans_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "board/search_memory.h"
-#include "platform/standard_output.h"
+#include "platform/console_io.h"
 #include "search/trans_table.h"
 
 BinaryFile transFile;
@@ -57,14 +56,15 @@ int16_t RecordScore(const FileRecord& record) {
     return static_cast<int16_t>(static_cast<uint16_t>((record.scoreHigh << 8) | record.scoreLow));
 }
 
-// The stored move becomes a hint for the move ordering and may be shown as
-// part of the expected line. The board in a record leaves out squares
-// 64..79 and cannot tell a cardinal from an empty square, and a damaged file
-// can hold anything, so the move is taken only when it could be a move of
-// the position: from a man of the side to move to a square it does not hold.
-Move PlausibleMove(Side side, const FileRecord& record) {
+// The stored move becomes a hint for the move ordering and may reach the
+// expected line, the hint and the reply thought about on the human's time,
+// all of which read the board at its squares. A damaged or foreign file can
+// hold any byte there, so a move off the board is not passed on. A move on
+// the board that is no move of the position (the record leaves out squares
+// 64..79 and cannot tell a cardinal from an empty square) is only a poor
+// hint: the move list and the parser of typed moves never find it.
+Move MoveOnTheBoard(const FileRecord& record) {
     if (record.from >= kSquares || record.to >= kSquares) return 0;
-    if (pos.color[record.from] != side || pos.color[record.to] == side) return 0;
     return MakeMoveWord(record.from, record.to);
 }
 
@@ -102,7 +102,7 @@ int16_t ProbeFile(Side side, int16_t depth, int16_t& alpha, int16_t& beta, int16
         const int16_t stored = RecordScore(record);
         if (stored > kLargestScore || stored < -kLargestScore) continue;
 
-        searchMemory.expectedReply = PlausibleMove(side, record);
+        searchMemory.expectedReply = MoveOnTheBoard(record);
         if (record.bounds & kExactBound) {
             score = stored;
             beta = kExactHitBeta;
@@ -141,7 +141,7 @@ void StoreInFile(Side side, int16_t score, int16_t depth, int16_t alpha, int16_t
 void MaintainTransFile(const char* name) {
     BinaryFile file;
     if (!OpenBinaryFileForUpdate(file, name) && !CreateBinaryFile(file, name)) return;
-    WriteStandardOutput("Counting transposition file entries, wait!\n");
+    ConsoleWrite("Counting transposition file entries, wait!\n");
 
     int16_t histogram[kDepthCounters] = {};
     int32_t length = 0;
@@ -160,18 +160,13 @@ void MaintainTransFile(const char* name) {
         histogram[0] = static_cast<int16_t>(histogram[0] + 1);
     }
 
-    char line[96];
-    std::snprintf(line, sizeof line, "The file contains %d entries out of max %d\n", histogram[0],
+    ConsolePrintf("The file contains %d entries out of max %d\n", histogram[0],
                   static_cast<int16_t>(n));
-    WriteStandardOutput(line);
-    for (int depth = 1; depth < kDepthCounters; ++depth) {
-        std::snprintf(line, sizeof line, "%d ", histogram[depth]);
-        WriteStandardOutput(line);
-    }
-    WriteStandardOutput("\n");
+    for (int depth = 1; depth < kDepthCounters; ++depth) ConsolePrintf("%d ", histogram[depth]);
+    ConsoleWrite("\n");
 
     if (n < kFileRecords) {
-        WriteStandardOutput("Filling transposition file, wait!\n");
+        ConsoleWrite("Filling transposition file, wait!\n");
         // The filling starts after the whole records, over a partial record
         // at the end.
         FileRecord empty;

@@ -1,4 +1,4 @@
-// The -t option of the real binary: its report on standard output, its exit
+// The -t option of the real binary: its report on the console, its exit
 // status and what it leaves in "hash.dat". The option needs no screen, so the
 // program runs with plain pipes in a folder of its own.
 #include <fcntl.h>
@@ -108,16 +108,17 @@ class TransFileOption : public ::testing::Test {
 };
 
 // The report for a file with `total` records in use out of `n`, with the
-// counts of depths 1..29 given.
+// counts of depths 1..29 given. It is console output like everything else
+// the program shows, so its lines end in carriage return and line feed.
 std::string Report(int total, int n, const std::vector<int>& depths, bool filling) {
-    std::string text = "Counting transposition file entries, wait!\n";
+    std::string text = "Counting transposition file entries, wait!\r\n";
     text += "The file contains " + std::to_string(total) + " entries out of max " +
-            std::to_string(n) + "\n";
+            std::to_string(n) + "\r\n";
     for (int d = 1; d <= 29; ++d) {
         text += std::to_string(d - 1 < static_cast<int>(depths.size()) ? depths[d - 1] : 0) + " ";
     }
-    text += "\n";
-    if (filling) text += "Filling transposition file, wait!\n";
+    text += "\r\n";
+    if (filling) text += "Filling transposition file, wait!\r\n";
     return text;
 }
 
@@ -220,6 +221,30 @@ TEST(TransFileInPlay, GameNeitherCreatesNorNeedsAGoodFile) {
     ASSERT_TRUE(game.Start({"5"}, options));
     EXPECT_EQ(0, game.WaitForExit()) << game.ScreenDump();
     EXPECT_EQ(damaged, game.ReadFile("hash.dat").value_or(""));
+}
+
+// The file found at start-up is the search's: a reply searched six plies
+// deep leaves its root in the file, in a record of Black's (odd) half, and
+// the file keeps its size. The input is piped, so the program runs through
+// it without a keyboard and the test waits only for its exit.
+TEST(TransFileInPlay, DeepSearchOfTheGameIsStoredInTheFileFound) {
+    TerminalSession game;
+    game.WriteFile("hash.dat", std::string(kFullFile, '\0'));
+    SessionOptions options;
+    options.pipedInput = "depth 6\ne2e4\nquit\nn\n";
+    ASSERT_TRUE(game.Start({"60"}, options));
+    ASSERT_EQ(0, game.WaitForExit(120000)) << game.ScreenDump();
+
+    const std::string after = game.ReadFile("hash.dat").value_or("");
+    ASSERT_EQ(kFullFile, after.size());
+    int blackRecords = 0;
+    for (std::size_t r = 0; r < 2048; ++r) {
+        const unsigned depth = static_cast<unsigned char>(after[r * kRecordBytes + 35]);
+        if (depth == 0) continue;
+        EXPECT_GE(depth, 6u) << "record " << r;
+        if (r % 2 == 1) ++blackRecords;
+    }
+    EXPECT_GT(blackRecords, 0) << game.ScreenDump();
 }
 
 }  // namespace

@@ -69,4 +69,26 @@ TEST_F(BinaryFileTest, RecordsGoWhereTheyAreSeekedAndTheGapReadsAsZeros) {
     EXPECT_EQ(0, length);
 }
 
+// Lengths beyond 32 bits must not wrap: a file of 4 GiB and 38 bytes cut to
+// 32 bits would look like one record, and filling it up would write over
+// the records after the first. The files are sparse, so they cost no room.
+TEST_F(BinaryFileTest, LengthOfAHugeFileIsTheLargestThereIs) {
+    struct Case {
+        off_t size;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {INT32_MAX, INT32_MAX},
+        {off_t{1} << 31, INT32_MAX},
+        {(off_t{1} << 32) + 38, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(CreateBinaryFile(file_, path_.c_str()));
+        ASSERT_EQ(0, truncate(path_.c_str(), c.size));
+        int32_t length = 0;
+        ASSERT_TRUE(BinaryFileLength(file_, length));
+        EXPECT_EQ(c.want, length) << c.size;
+    }
+}
+
 }  // namespace

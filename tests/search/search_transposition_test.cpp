@@ -129,4 +129,103 @@ TEST_F(SearchTranspositionTest, FileIsUsedOnlyEarlyAndDeep) {
     EXPECT_LT(fromFile, first);
 }
 
+// A file that reads as nothing but empty records and refuses every write
+// (the disk is full) is simply of no use: the search finds nothing in it,
+// shrugs off the failed stores and goes exactly as without a file.
+TEST_F(SearchTranspositionTest, FileThatTakesNoWritesChangesNothing) {
+    if (access("/dev/full", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    Side side = SetPosition(kEndingFen);
+    ForgetSearches();
+    const int32_t without = Search(side, 7);
+    const Move best = principalLine[1];
+
+    OpenTransFile("/dev/full");
+    ASSERT_TRUE(TransFileIsOpen());
+    side = SetPosition(kEndingFen);
+    ForgetSearches();
+    EXPECT_EQ(without, Search(side, 7));
+    EXPECT_EQ(best, principalLine[1]);
+    EXPECT_TRUE(TransFileIsOpen());
+}
+
+// What a node below the root does with what the table and the file know of
+// its position: an exact score or a lower bound above beta ends it before
+// any move is generated, with the stored move as its line; anything else
+// lets it search. The file is asked only after the table missed, at six
+// plies left or more, and while the game (with the search path) is shorter
+// than 12 plies.
+struct LookupCase {
+    const char* what;
+    int16_t tableBound;  // kind of the table's entry, 0 for none
+    int16_t tableDepth;
+    int16_t fileBound;  // kind of the file's record, 0 for none
+    int16_t fileDepth;
+    int16_t nodeDepth;
+    int16_t gameLength;
+    int16_t hash;
+    int16_t wantScore;  // 0: the node searches its moves
+    Move wantLine;
+};
+
+class LookupTest : public SearchTranspositionTest,
+                   public ::testing::WithParamInterface<LookupCase> {};
+
+// The moves stored; the node only passes them on in its line.
+constexpr Move kTableMove = 0x1E28;
+constexpr Move kFileMove = 0x2223;
+
+// The score that gives an entry of this kind in the window -100..100.
+int16_t ScoreOfBound(int16_t bound, int16_t exact) {
+    return bound == kLowerBound ? 300 : bound == kUpperBound ? -300 : exact;
+}
+
+TEST_P(LookupTest, ExactOrAboveBetaEndsTheNode) {
+    const LookupCase& c = GetParam();
+    const Side side = SetPosition(kEndingFen);
+    OpenEmptyFile();
+    PrepareRoot(side, 7);
+    if (c.tableBound) {
+        StoreInTable(side, ScoreOfBound(c.tableBound, 40), c.tableDepth, -100, 100, kTableMove);
+    }
+    if (c.fileBound) {
+        StoreInFile(side, ScoreOfBound(c.fileBound, 60), c.fileDepth, -100, 100,
+                    static_cast<Square>(kFileMove >> 8), static_cast<Square>(kFileMove & 0xFF));
+    }
+    flags.hash = c.hash;
+    pos.gameLength = c.gameLength;
+    pos.lastIrreversible = c.gameLength;
+    plyStart[3] = -1;  // a generator would overwrite it
+
+    Move line[kMaxPly] = {};
+    line[3] = 0x7777;
+    int16_t repetitions = 0;
+    const int16_t score = SearchNode(side, 2, c.nodeDepth, -100, 100, line, repetitions);
+    if (c.wantScore == 0) {
+        EXPECT_NE(-1, plyStart[3]) << c.what;
+        return;
+    }
+    EXPECT_EQ(-1, plyStart[3]) << c.what;
+    EXPECT_EQ(c.wantScore, score) << c.what;
+    EXPECT_EQ(c.wantLine, line[2]) << c.what;
+    EXPECT_EQ(0, line[3]) << c.what;
+}
+
+constexpr int16_t E = kExactBound, L = kLowerBound, U = kUpperBound;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookupTest,
+    ::testing::Values(
+        LookupCase{"exact entry", E, 6, 0, 0, 6, 0, 1, 40, kTableMove},
+        LookupCase{"deeper exact entry", E, 9, 0, 0, 6, 0, 1, 40, kTableMove},
+        LookupCase{"too shallow an entry", E, 5, 0, 0, 6, 0, 1, 0, 0},
+        LookupCase{"lower bound above beta gives alpha", L, 6, 0, 0, 6, 0, 1, 299, kTableMove},
+        LookupCase{"upper bound", U, 6, 0, 0, 6, 0, 1, 0, 0},
+        LookupCase{"table out of use", E, 6, E, 6, 6, 0, 0, 0, 0},
+        LookupCase{"exact record", 0, 0, E, 6, 6, 0, 1, 60, kFileMove},
+        LookupCase{"lower bound record above beta", 0, 0, L, 6, 6, 0, 1, 299, kFileMove},
+        LookupCase{"file after a too shallow entry", E, 5, E, 6, 6, 0, 1, 60, kFileMove},
+        LookupCase{"no file after a table hit", U, 6, E, 6, 6, 0, 1, 0, 0},
+        LookupCase{"no file at five plies left", 0, 0, E, 8, 5, 0, 1, 0, 0},
+        LookupCase{"file at ply 11 of the game", 0, 0, E, 6, 6, 11, 1, 60, kFileMove},
+        LookupCase{"no file from ply 12 of the game", 0, 0, E, 6, 6, 12, 1, 0, 0}));
+
 }  // namespace

@@ -246,8 +246,11 @@ TEST_F(TransFile, ShortFileAndPartialRecordReadAsEmpty) {
 }
 
 // A damaged or foreign file can hold a record that matches the position
-// with any move and score in it. A move that cannot be one of the position
-// is not passed on; a score the search could never have made is no hit.
+// with any move and score in it. A move off the board is not passed on (the
+// hint and the shown line would index the board with it); any other move is
+// only a poor hint, which the move list and the parser of typed moves never
+// find among the moves of the position. A score the search could never have
+// made is no hit.
 TEST_F(TransFile, DamagedRecordGivesNoHarmfulHint) {
     struct Case {
         uint8_t from, to, high, low;
@@ -257,11 +260,14 @@ TEST_F(TransFile, DamagedRecordGivesNoHarmfulHint) {
     };
     const Case cases[] = {
         {5, 4, 0x00, 0x2A, 1, MakeMoveWord(5, 4), 42},
-        {200, 4, 0x00, 0x2A, 1, 0, 42},                     // from beyond the board
-        {5, 255, 0x00, 0x2A, 1, 0, 42},                     // to beyond the board
-        {54, 53, 0x00, 0x2A, 1, 0, 42},                     // from an empty square
-        {44, 34, 0x00, 0x2A, 1, 0, 42},                     // from a Black man with White to move
-        {5, 9, 0x00, 0x2A, 1, 0, 42},                       // onto a White man
+        {200, 4, 0x00, 0x2A, 1, 0, 42},  // from beyond the board
+        {5, 255, 0x00, 0x2A, 1, 0, 42},  // to beyond the board
+        {80, 4, 0x00, 0x2A, 1, 0, 42},   // the first square past j8
+        {5, 80, 0x00, 0x2A, 1, 0, 42},
+        {79, 0, 0x00, 0x2A, 1, MakeMoveWord(79, 0), 42},    // corners of the board
+        {54, 53, 0x00, 0x2A, 1, MakeMoveWord(54, 53), 42},  // from an empty square
+        {44, 34, 0x00, 0x2A, 1, MakeMoveWord(44, 34), 42},  // a Black man with White to move
+        {5, 9, 0x00, 0x2A, 1, MakeMoveWord(5, 9), 42},      // onto a White man
         {5, 4, 0x80, 0x00, 0, 0x1111, 7},                   // -32768
         {5, 4, 0x7F, 0xFF, 0, 0x1111, 7},                   // 32767
         {5, 4, 0xD8, 0xEF, 1, MakeMoveWord(5, 4), -10001},  // the lowest the search makes
@@ -287,7 +293,7 @@ TEST_F(TransFile, DamagedRecordGivesNoHarmfulHint) {
 }
 
 // Random bytes in place of records: many positions probed and stored give
-// only moves of the position and scores of the search's band.
+// only moves on the board and scores of the search's band.
 TEST_F(TransFile, GarbageFileIsHarmless) {
     std::string bytes(kFileRecords * kRecordBytes + 7, '\0');
     uint32_t state = 12345;
@@ -304,7 +310,8 @@ TEST_F(TransFile, GarbageFileIsHarmless) {
         const Side side = static_cast<Side>(key & 1);
         const Probe p = Ask(side, 6);
         if (p.hit) {
-            EXPECT_TRUE(p.reply == 0 || pos.color[p.reply >> 8] == side) << key;
+            EXPECT_LT(p.reply >> 8, kSquares) << key;
+            EXPECT_LT(p.reply & 0xFF, kSquares) << key;
             EXPECT_LE(std::abs(p.score), 10001);
         }
         StoreInFile(side, 3, 6, -100, 100, 5, 4);
