@@ -65,11 +65,15 @@ bool ReadHeader(TextFile& file, GameFileImage& image) {
     if (computerCode == opponentCode) return false;
     image.computer = static_cast<Side>(computerCode - 1);
     image.opponent = static_cast<Side>(opponentCode - 1);
-    return Read16(file, image.lastIrreversible) && Read16(file, image.castled[kWhite]) &&
-           Read16(file, image.castled[kBlack]) && Read16(file, image.timeControlOn) &&
-           Read16(file, image.moveOverhead) && Read32(file, image.secondsLeft[kWhite]) &&
-           Read32(file, image.secondsLeft[kBlack]) && Read16(file, image.movesLeft[kWhite]) &&
-           Read16(file, image.movesLeft[kBlack]);
+    // The repetition count walks the record back from its end down to the
+    // last irreversible ply: below 0 it would leave the record.
+    long lastIrreversible;
+    if (!ReadField(file, 0, INT16_MAX, lastIrreversible)) return false;
+    image.lastIrreversible = static_cast<int16_t>(lastIrreversible);
+    return Read16(file, image.castled[kWhite]) && Read16(file, image.castled[kBlack]) &&
+           Read16(file, image.timeControlOn) && Read16(file, image.moveOverhead) &&
+           Read32(file, image.secondsLeft[kWhite]) && Read32(file, image.secondsLeft[kBlack]) &&
+           Read16(file, image.movesLeft[kWhite]) && Read16(file, image.movesLeft[kBlack]);
 }
 
 // A kind and a side code that belong together: an empty square is neutral,
@@ -113,11 +117,7 @@ bool ParseLineNumber(const char*& cursor, long& value) {
 // side code of the captured man. A line that does not give all seven
 // numbers ends the record; one whose numbers the game could not hold makes
 // the whole file unusable.
-EntryRead ReadRecordEntry(TextFile& file, GameRecord& entry) {
-    char line[160];
-    bool fits = true;
-    if (ReadTextLine(file, line, sizeof line, &fits) != TextReadStatus::kOk || !fits)
-        return EntryRead::kEnd;
+EntryRead ParseRecordEntry(const char* line, GameRecord& entry) {
     long n[7];
     const char* cursor = line;
     for (long& number : n) {
@@ -143,6 +143,23 @@ EntryRead ReadRecordEntry(TextFile& file, GameRecord& entry) {
     entry.capturedKind = static_cast<int16_t>(kind);
     entry.capturedSide = SideOfCode(code);
     return EntryRead::kOk;
+}
+
+constexpr std::size_t kRecordLineLength = 160;
+
+EntryRead ReadRecordEntry(TextFile& file, GameRecord& entry) {
+    char line[kRecordLineLength];
+    bool fits = true;
+    if (ReadTextLine(file, line, sizeof line, &fits) != TextReadStatus::kOk || !fits)
+        return EntryRead::kEnd;
+    return ParseRecordEntry(line, entry);
+}
+
+bool IsBlankText(const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\r') return false;
+    }
+    return true;
 }
 
 // Every ply of the record can be taken back without giving a side a second
@@ -207,18 +224,23 @@ bool ReadGameFile(const char* name, GameFileImage& image) {
     if (!OpenTextFileForReading(file, name)) return false;
     bool sound = ReadHeader(file, image) && ReadSquares(file, image);
     image.gameLength = 0;
-    // The record is read a line at a time, from the line after the board:
-    // whatever follows the last square's numbers on its line must be blank.
+    // The record is read a line at a time, so that it can end at the first
+    // line that does not give all its numbers. Its numbers follow the
+    // board's: what stands after the last square's numbers on their line,
+    // if anything, is the first entry.
+    bool more = sound;
     if (sound) {
-        char rest[160];
+        char rest[kRecordLineLength];
         bool fits = true;
         ReadTextLine(file, rest, sizeof rest, &fits);
-        for (const char* c = rest; *c != '\0'; ++c) {
-            if (*c != ' ' && *c != '\t' && *c != '\r') sound = false;
+        if (!fits || !IsBlankText(rest)) {
+            const EntryRead read = fits ? ParseRecordEntry(rest, image.record[1]) : EntryRead::kEnd;
+            if (read == EntryRead::kBad) sound = false;
+            if (read == EntryRead::kOk) image.gameLength = 1;
+            more = read == EntryRead::kOk;
         }
-        if (!fits) sound = false;
     }
-    while (sound && image.gameLength < kMaxLoadedPlies) {
+    while (sound && more && image.gameLength < kMaxLoadedPlies) {
         const EntryRead read = ReadRecordEntry(file, image.record[image.gameLength + 1]);
         if (read == EntryRead::kEnd) break;
         if (read == EntryRead::kBad) sound = false;
@@ -317,8 +339,6 @@ void LoadGameFile() {
 }
 
 void WriteGameListing() {
-    // With the input at its end the question could never be answered.
-    if (inputEnded) return;
     char answer[kMaxWordLength + 1];
     PutMessage("List file? (y/n):");
     const InputStatus status = ReadWord(answer, sizeof answer);

@@ -1,6 +1,6 @@
 // The end of standard input. Once no more input can come, the program ends
-// as "quit" does, and questions that could no longer be answered are not
-// asked.
+// as "quit" does: no further move is asked for. Questions on the way out,
+// such as the listing's, are still put and find no answer.
 #pragma once
 
 #include <cstdint>

@@ -154,6 +154,14 @@ int32_t NextIterationExtension(int16_t score, const int16_t* second, int16_t ave
 }
 
 void ChooseComputerMove(Side side, int16_t mode) {
+    // The search keeps its path in the game record above the game's last
+    // ply. A game read from a file may hold up to 511 plies, more than play
+    // ever reaches: with no room left for a path the computer plays no more.
+    if (pos.gameLength + kMaxPly >= kGameRecordSize) {
+        flags.gameOver = 1;
+        hintMove = 0;
+        return;
+    }
     flags.timeUp = 0;
     const Side opponentSide = opposite[side];
     if (mode == 1) sideToMove = side;

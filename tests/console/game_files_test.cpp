@@ -241,6 +241,8 @@ TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
         {"computer and human on one side", 0, "1 1 5", 0},
         {"a side code beyond Black", 0, "3 1 5", 0},
         {"a header number beyond 16 bits", 1, "70000 1", 0},
+        // The repetition count would walk the record back below its start.
+        {"a negative last irreversible ply", 0, "1 2 -300", 0},
         {"kind 7 on a square", e4, "1793 0", 0},
         {"kind 10 on a square", e4, "2561 0", 0},
         {"side code 3", e4, "1027 0", 0},
@@ -323,6 +325,46 @@ TEST_F(GameFileTest, TheRecordEndsAtTheFirstIncompleteLineAndAt511Plies) {
     EXPECT_EQ(gameRecord[511].move, 6920);  // ply 511: the third of a cycle, h3-i1
 }
 
+TEST_F(GameFileTest, TheRecordFollowsTheBoardsNumbersOnTheLastSquaresLine) {
+    StartNewGame();
+    Run(SaveGameFile, "start.game\n");
+    const std::vector<std::string> lines = Lines(Read("start.game"));
+    const std::string e2e4 = "3618 0 0 0 2 0 0";
+    const std::string e7e5 = "16428 -35 4 123456 12 0 0";
+    const struct {
+        const char* name;
+        std::string lastSquare;  // the line of j8
+        std::vector<std::string> record;
+        int16_t plies;
+    } cases[] = {
+        {"blanks only", "1026 0  \r", {e2e4, e7e5}, 2},
+        {"the first entry", "1026 0 " + e2e4, {e7e5}, 2},
+        {"an incomplete first entry", "1026 0 3618 0 0", {e2e4, e7e5}, 0},
+        {"no number", "1026 0 xyz", {e2e4, e7e5}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> file = lines;
+        file[83] = c.lastSquare;
+        for (const std::string& entry : c.record) file.push_back(entry);
+        Write("joined.game", Join(file));
+        Run(LoadGameFile, "joined.game\n");
+        EXPECT_EQ(Message(), "Load done.  Press <Ret>") << c.name;
+        ASSERT_EQ(pos.gameLength, c.plies) << c.name;
+        if (c.plies == 2) {
+            EXPECT_EQ(gameRecord[1].move, 3618) << c.name;
+            EXPECT_EQ(gameRecord[2].move, 16428) << c.name;
+            EXPECT_EQ(gameRecord[2].nodes, 123456) << c.name;
+        }
+        EXPECT_EQ(pos.board[Sq("j8")], kRook) << c.name;
+    }
+    // A first entry the game could not hold spoils the file like any other.
+    std::vector<std::string> file = lines;
+    file[83] = "1026 0 3152 0 0 0 0 0 0";
+    Write("joined.game", Join(file));
+    Run(LoadGameFile, "joined.game\n");
+    EXPECT_EQ(Message(), "Load failed");
+}
+
 TEST_F(GameFileTest, FilesThatCannotBeOpenedOrWrittenAreReported) {
     PlayAGame();
     const GameState before = GameState::Take();
@@ -379,11 +421,15 @@ TEST_F(GameFileTest, OnlyAnAnswerStartingWithYWritesTheListing) {
         Run(WriteGameListing, std::string(c.answer) + " answer.lst\n");
         EXPECT_EQ(std::filesystem::exists("answer.lst"), c.writes) << c.answer;
     }
-    // With the input at its end the question is not even asked.
+    // When the input has ended (the program then leaves and offers the
+    // listing) the question is asked all the same and finds no answer.
+    std::filesystem::remove("chess.lst");
     inputEnded = 1;
     TakeCapturedOutput();
     Run(WriteGameListing, "");
-    EXPECT_EQ(TakeCapturedOutput(), "");
+    EXPECT_EQ(TakeCapturedOutput(), "\x1b[6;53HList file? (y/n):\x1b[K");
+    EXPECT_FALSE(std::filesystem::exists("chess.lst"));
+    EXPECT_EQ(inputEnded, 1);
 }
 
 }  // namespace

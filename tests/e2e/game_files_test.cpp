@@ -133,6 +133,15 @@ TEST_F(GameFilesInTerminal, TheListingAtTheEndIsWrittenOnlyForAnAnswerStartingWi
     }
 }
 
+TEST_F(GameFilesInTerminal, AtTheEndOfInputTheListingIsOfferedAndNothingWritten) {
+    SessionOptions options;
+    options.pipedInput = "force e4 e5\n";
+    ASSERT_TRUE(session.Start({"5"}, options));
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_TRUE(session.WaitForTextAt(53, 6, "List file? (y/n):")) << session.ScreenDump();
+    EXPECT_FALSE(session.FileExists("chess.lst"));
+}
+
 TEST_F(GameFilesInTerminal, FilesThatCannotBeReadOrWrittenAreReported) {
     StartGame();
     Enter("force e4");

@@ -82,6 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
                       // Not in check: a stalemate is a draw, not a loss.
                       NoMoveCase{"k9/10/1Q8/10/10/10/10/9K b - - 0 1", "Drawn game!"}));
 
+TEST_F(DriverTest, AGameRecordWithoutRoomForTheSearchPathEndsTheGame) {
+    // A long game, as a game file may hold one: the last room for a path of
+    // the search's depth is at 481 plies.
+    for (const int16_t plies : {481, 482, 511}) {
+        SetUp();
+        const Side side = SetPosition(kOpeningFen);
+        pos.gameLength = plies;
+        pos.lastIrreversible = plies;
+        ChooseComputerMove(side, 1);
+        const bool room = plies + kMaxPly < kGameRecordSize;
+        EXPECT_EQ(pos.gameLength, room ? plies + 1 : plies) << plies;
+        // Past 470 plies a game is over after the computer's move anyway.
+        EXPECT_TRUE(flags.gameOver) << plies;
+        if (!room) {
+            EXPECT_EQ(Output(), "") << plies;
+        }
+    }
+}
+
 TEST_F(DriverTest, WithoutATimeControlTheBudgetIsTheLevel) {
     const Side side = SetPosition(kOpeningFen);
     depthLimit = 1;
