@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -186,11 +184,6 @@ TEST_F(ConsolePlayTest, APromotionTakesEachLetterInEachForm) {
         EXPECT_EQ(game.TextAt(MiddleColumn(c.square), MiddleRow(c.square), 1), c.letter) << c.text;
         EXPECT_TRUE(game.IsReverse(MiddleColumn(c.square), MiddleRow(c.square))) << c.text;
         EXPECT_EQ(game.TextAt(MiddleColumn("c7"), MiddleRow("c7"), 1), kLight) << c.text << game.ScreenDump();
-        if (game.TextAt(MiddleColumn("c7"), MiddleRow("c7"), 1) != kLight) {
-            FILE* f = std::fopen("/tmp/promo-raw.bin", "wb");
-            std::fwrite(game.RawOutput().data(), 1, game.RawOutput().size(), f);
-            std::fclose(f);
-        }
         ASSERT_TRUE(game.TypeLine("quit n"));
         EXPECT_EQ(game.WaitForExit(), 0);
     }
