@@ -11,24 +11,35 @@ constexpr int16_t kPanelColumn = 53;
 constexpr int16_t kTopRoleRow = 2;
 constexpr int16_t kBottomRoleRow = 23;
 constexpr int16_t kLastVariationRow = 13;
+
+// The digits of a number 0..99 without a leading zero, appended at `at`.
+char* AppendDecimal(char* at, int16_t n) {
+    if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
+    *at++ = static_cast<char>('0' + n % 10);
+    return at;
+}
+
 }  // namespace
 
 void WriteDecimal(int16_t n) {
-    if (n >= 10) {
-        ConsoleChar(static_cast<char>('0' + n / 10));
-        ConsoleChar(static_cast<char>('0' + n % 10));
-    } else {
-        ConsoleChar(static_cast<char>('0' + n));
-    }
+    char digits[3];
+    *AppendDecimal(digits, n) = '\0';
+    ConsoleWrite(digits);
 }
 
+// The whole sequence goes out in one piece, so that the terminal's echo of
+// keys typed meanwhile cannot land in the middle of it.
 void PlaceCursor(int16_t column, int16_t row) {
-    ConsoleChar('\x1b');
-    ConsoleChar('[');
-    WriteDecimal(row);
-    ConsoleChar(';');
-    WriteDecimal(column);
-    ConsoleChar('H');
+    char sequence[10];  // ESC [ row ; column H and the end, at most 9
+    char* at = sequence;
+    *at++ = '\x1b';
+    *at++ = '[';
+    at = AppendDecimal(at, row);
+    *at++ = ';';
+    at = AppendDecimal(at, column);
+    *at++ = 'H';
+    *at = '\0';
+    ConsoleWrite(sequence);
 }
 
 void ClearScreen() {

@@ -16,6 +16,18 @@ constexpr const char* kDark = "▓";
 // What the program sends when it asks for the next word.
 constexpr const char* kPromptSequence = "\x1b[19;53HYour move is? ";
 
+// Waits until the program has written the whole prompt and nothing after it,
+// so that it is waiting for the next line. Text typed before that would be
+// echoed by the terminal in the middle of the program's control sequences.
+bool WaitUntilAsked(TerminalSession& game) {
+    static const std::string asked = std::string(kPromptSequence) + "\x1b[K";
+    return game.WaitUntil([&] {
+        const std::string& raw = game.RawOutput();
+        return raw.size() >= asked.size() &&
+               raw.compare(raw.size() - asked.size(), asked.size(), asked) == 0;
+    });
+}
+
 // Column and row of the middle of a square's cell with White at the bottom.
 int MiddleColumn(const char* square) {
     return 5 * (square[0] - 'a') + 3;
@@ -179,13 +191,16 @@ TEST_F(ConsolePlayTest, APromotionTakesEachLetterInEachForm) {
         ASSERT_TRUE(game.WaitForTextAt(53, 19, "Your move is?"));
         ASSERT_TRUE(game.TypeLine("force b4 j6 b5 j5 b6 j4 bc Nh6"));
         ASSERT_TRUE(game.WaitForTextAt(53, 14, " 5:   White")) << game.ScreenDump();
+        ASSERT_TRUE(WaitUntilAsked(game)) << game.ScreenDump();
         ASSERT_TRUE(game.TypeLine(c.text));
         ASSERT_TRUE(game.WaitForTextAt(53, 14, " 5:   Black")) << c.text << game.ScreenDump();
+        ASSERT_TRUE(WaitUntilAsked(game)) << c.text << game.ScreenDump();
         EXPECT_EQ(game.TextAt(MiddleColumn(c.square), MiddleRow(c.square), 1), c.letter) << c.text;
         EXPECT_TRUE(game.IsReverse(MiddleColumn(c.square), MiddleRow(c.square))) << c.text;
-        EXPECT_EQ(game.TextAt(MiddleColumn("c7"), MiddleRow("c7"), 1), kLight) << c.text << game.ScreenDump();
+        EXPECT_EQ(game.TextAt(MiddleColumn("c7"), MiddleRow("c7"), 1), kLight)
+            << c.text << game.ScreenDump();
         ASSERT_TRUE(game.TypeLine("quit n"));
-        EXPECT_EQ(game.WaitForExit(), 0);
+        EXPECT_EQ(game.WaitForExit(), 0) << c.text << game.ScreenDump();
     }
 }
 
@@ -207,7 +222,7 @@ TEST_F(ConsolePlayTest, CastlingBothWaysInBothSpellings) {
     ASSERT_TRUE(
         queenSide.TypeLine("force Nc3 Nc6 b3 b6 Bb2 Bb7 Ce3 Ce6 d3 d6 Qd2 Qd7 o-o-o O-O-O"));
     ASSERT_TRUE(queenSide.WaitForTextAt(53, 14, " 8:   White")) << queenSide.ScreenDump();
-    ASSERT_TRUE(queenSide.WaitForQuiet());
+    ASSERT_TRUE(WaitUntilAsked(queenSide)) << queenSide.ScreenDump();
     auto piece = [&](const char* sq) {
         return queenSide.TextAt(MiddleColumn(sq), MiddleRow(sq), 1);
     };
