@@ -142,7 +142,8 @@ TEST_F(MoveGenTest, KillerOfTwoPliesUpCountsFromPlyThree) {
         int16_t value;
     } cases[] = {{2, "a5", 0}, {2, "a6", 0}, {3, "a5", 0}, {3, "a6", 30}};
     for (const auto& c : cases) {
-        const MoveNode* m = Find(List(kWhite, c.ply), "a1", c.to);
+        const std::vector<MoveNode> moves = List(kWhite, c.ply);
+        const MoveNode* m = Find(moves, "a1", c.to);
         ASSERT_NE(m, nullptr) << c.to;
         EXPECT_EQ(m->score, c.value - 20000) << "ply " << c.ply << " a1" << c.to;
     }
