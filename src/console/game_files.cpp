@@ -182,10 +182,14 @@ bool RecordCanBeTakenBack(const GameFileImage& image) {
     return true;
 }
 
-// Reads a name typed at the prompt; the default when no word comes. False
+// Asks for a name and reads it; the default when no word comes. False
 // for a name longer than the prompt takes.
-bool ReadFileName(char* name, std::size_t size, const char* fallback) {
+bool AskFileName(const char* prompt, char* name, std::size_t size, const char* fallback) {
+    PutMessage(prompt);
+    TakeEchoedLineLength();
     const InputStatus status = ReadLongWord(name, size);
+    // A long name echoed past the right edge has run onto the board.
+    RedrawBoardAfterLongEcho(static_cast<int16_t>(kMessageColumn + std::strlen(prompt)));
     if (status == InputStatus::kTooLong) return false;
     if (status == InputStatus::kEndOfInput) NoteEndOfInput();
     if (status != InputStatus::kOk) std::snprintf(name, size, "%s", fallback);
@@ -304,8 +308,7 @@ bool WriteListingFile(const char* name) {
 
 void SaveGameFile() {
     char name[kGameFileNameLength + 1];
-    PutMessage("File name: ");
-    if (!ReadFileName(name, sizeof name, kDefaultGameFile)) {
+    if (!AskFileName("File name: ", name, sizeof name, kDefaultGameFile)) {
         PutMessage("Not saved");
         return;
     }
@@ -321,8 +324,7 @@ void SaveGameFile() {
 
 void LoadGameFile() {
     char name[kGameFileNameLength + 1];
-    PutMessage("File name: ");
-    if (!ReadFileName(name, sizeof name, kDefaultGameFile)) {
+    if (!AskFileName("File name: ", name, sizeof name, kDefaultGameFile)) {
         PutMessage("Load failed");
         return;
     }
@@ -346,8 +348,7 @@ void WriteGameListing() {
     if (status != InputStatus::kOk) return;
     if (answer[0] != 'y' && answer[0] != 'Y') return;
     char name[kListingNameLength + 1];
-    PutMessage("List file name:");
-    if (!ReadFileName(name, sizeof name, kDefaultListingFile)) {
+    if (!AskFileName("List file name:", name, sizeof name, kDefaultListingFile)) {
         PutMessage("Cannot Write:");
         return;
     }

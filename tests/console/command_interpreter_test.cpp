@@ -198,6 +198,9 @@ TEST_F(CommandTest, TheBoardIsDrawnAgainAfterAnEchoPastTheRightEdge) {
         {"an answer that fits behind depth= ", "depth\n123456789012345678901\n", true, false},
         {"one that does not", "depth\n1234567890123456789012\n", true, true},
         {"the mate-search prompt", "problem 3\n", false, true},
+        // No such file: the load fails, and only a long echo redraws the board.
+        {"a file name that fits behind File name: ", "get\nno-such-game-17ch\n", true, false},
+        {"one that does not", "get\nno-such-game-18chr\n", true, true},
     };
     for (const auto& c : cases) {
         SetUp();
