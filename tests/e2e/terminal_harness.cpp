@@ -222,6 +222,32 @@ void TerminalSession::FeedPipedInput() {
     }
 }
 
+// Reads all that waits on `fd` into `into` (and onto the screen when asked);
+// closes the descriptor once every writer of its other side is gone. True
+// when anything came.
+bool TerminalSession::Drain(int& fd, std::string& into, bool toScreen) {
+    char buffer[4096];
+    bool got = false;
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            into.append(buffer, static_cast<size_t>(n));
+            if (toScreen) vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
+            got = true;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            break;
+        } else {
+            // End of file, or EIO on the terminal: the other side is gone.
+            close(fd);
+            fd = -1;
+            break;
+        }
+    }
+    return got;
+}
+
 bool TerminalSession::Pump(int waitMs) {
     pollfd fds[3];
     int count = 0;
@@ -240,43 +266,8 @@ bool TerminalSession::Pump(int waitMs) {
     }
     bool got = false;
     if (poll(fds, static_cast<nfds_t>(count), waitMs) > 0) {
-        char buffer[4096];
-        if (masterAt >= 0 && fds[masterAt].revents != 0) {
-            for (;;) {
-                ssize_t n = read(master_, buffer, sizeof buffer);
-                if (n > 0) {
-                    output_.append(buffer, static_cast<size_t>(n));
-                    vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
-                    got = true;
-                } else if (n < 0 && errno == EINTR) {
-                    continue;
-                } else if (n < 0 && errno == EAGAIN) {
-                    break;
-                } else {
-                    // EIO: every holder of the terminal's other side is gone.
-                    close(master_);
-                    master_ = -1;
-                    break;
-                }
-            }
-        }
-        if (errorAt >= 0 && fds[errorAt].revents != 0) {
-            for (;;) {
-                ssize_t n = read(errorPipe_, buffer, sizeof buffer);
-                if (n > 0) {
-                    errors_.append(buffer, static_cast<size_t>(n));
-                    got = true;
-                } else if (n < 0 && errno == EINTR) {
-                    continue;
-                } else if (n < 0 && errno == EAGAIN) {
-                    break;
-                } else {
-                    close(errorPipe_);
-                    errorPipe_ = -1;
-                    break;
-                }
-            }
-        }
+        if (masterAt >= 0 && fds[masterAt].revents != 0) got |= Drain(master_, output_, true);
+        if (errorAt >= 0 && fds[errorAt].revents != 0) got |= Drain(errorPipe_, errors_, false);
         if (inputAt >= 0 && fds[inputAt].revents != 0) FeedPipedInput();
     }
     Reap(false);

@@ -101,6 +101,7 @@ class TerminalSession {
     // Reads what is waiting from the program for at most waitMs; returns
     // true when anything came.
     bool Pump(int waitMs);
+    bool Drain(int& fd, std::string& into, bool toScreen);
     void Reap(bool block);
     void Kill();
     void FeedPipedInput();
