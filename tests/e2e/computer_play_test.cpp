@@ -6,24 +6,12 @@
 #include <string>
 #include <thread>
 
+#include "game_screen.h"
 #include "terminal_harness.h"
 
 namespace {
 
 constexpr int kPanel = 53;
-// What the program sends when it asks for the next word at the prompt.
-constexpr const char* kPromptSequence = "\x1b[19;53HYour move is? ";
-
-// Waits until the program has asked for a word again since `mark` (a size of
-// the raw output). The prompt comes last in a turn: a computer move typed at
-// it has been announced in full before the next prompt is written.
-bool WaitForPromptSince(TerminalSession& session, std::size_t mark,
-                        int timeoutMs = TerminalSession::kDefaultTimeoutMs) {
-    return session.WaitUntil(
-        [&] { return session.RawOutput().find(kPromptSequence, mark) != std::string::npos; },
-        timeoutMs);
-}
-
 // Starts the game with a fixed time per move and waits for the first prompt.
 void StartGame(TerminalSession& session, const std::string& secondsPerMove) {
     ASSERT_TRUE(session.Start({secondsPerMove}));

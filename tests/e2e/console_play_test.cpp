@@ -7,34 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game_screen.h"
 #include "terminal_harness.h"
 
 namespace {
-
-constexpr const char* kLight = "░";
-constexpr const char* kDark = "▓";
-// What the program sends when it asks for the next word.
-constexpr const char* kPromptSequence = "\x1b[19;53HYour move is? ";
-
-// Waits until the program has written the whole prompt and nothing after it,
-// so that it is waiting for the next line. Text typed before that would be
-// echoed by the terminal in the middle of the program's control sequences.
-bool WaitUntilAsked(TerminalSession& game) {
-    static const std::string asked = std::string(kPromptSequence) + "\x1b[K";
-    return game.WaitUntil([&] {
-        const std::string& raw = game.RawOutput();
-        return raw.size() >= asked.size() &&
-               raw.compare(raw.size() - asked.size(), asked.size(), asked) == 0;
-    });
-}
-
-// Column and row of the middle of a square's cell with White at the bottom.
-int MiddleColumn(const char* square) {
-    return 5 * (square[0] - 'a') + 3;
-}
-int MiddleRow(const char* square) {
-    return 3 * (7 - (square[1] - '1')) + 2;
-}
 
 class ConsolePlayTest : public ::testing::Test {
   protected:
@@ -51,19 +27,14 @@ class ConsolePlayTest : public ::testing::Test {
     void Enter(const std::string& line) {
         const std::size_t mark = session.RawOutput().size();
         ASSERT_TRUE(session.TypeLine(line));
-        ASSERT_TRUE(session.WaitUntil([&] {
-            return session.RawOutput().find(kPromptSequence, mark) != std::string::npos;
-        })) << line
-            << session.ScreenDump();
+        ASSERT_TRUE(WaitForPromptSince(session, mark)) << line << session.ScreenDump();
         ASSERT_TRUE(session.WaitForQuiet(100)) << line;
     }
     // Any key leaves the command summary; waits for the board and the prompt.
     void DismissSummary() {
         const std::size_t mark = session.RawOutput().size();
         ASSERT_TRUE(session.Type(" "));
-        ASSERT_TRUE(session.WaitUntil([&] {
-            return session.RawOutput().find(kPromptSequence, mark) != std::string::npos;
-        })) << session.ScreenDump();
+        ASSERT_TRUE(WaitForPromptSince(session, mark)) << session.ScreenDump();
         ASSERT_TRUE(session.WaitForQuiet(100));
     }
     // Types a line after which the program waits for something else than a
@@ -121,8 +92,10 @@ TEST_F(ConsolePlayTest, TheBoardAtTheStartAndAfterReverseRvAndCoords) {
     EXPECT_EQ(Piece("g1"), "M");
     EXPECT_EQ(Piece("f8"), "K");
     EXPECT_FALSE(White("f8"));
-    EXPECT_EQ(session.TextAt(2, 22, 4), std::string(kLight) + kLight + kLight + kLight);
-    EXPECT_EQ(session.TextAt(6, 22, 5), std::string(kDark) + kDark + kDark + kDark + kDark);
+    EXPECT_EQ(session.TextAt(2, 22, 4),
+              std::string(kLightShade) + kLightShade + kLightShade + kLightShade);
+    EXPECT_EQ(session.TextAt(6, 22, 5),
+              std::string(kDarkShade) + kDarkShade + kDarkShade + kDarkShade + kDarkShade);
     EXPECT_EQ(session.TextAt(1, 22, 1), "1");
     EXPECT_TRUE(session.IsReverse(1, 22));
     EXPECT_EQ(session.TextAt(5, 24, 1), "a");
@@ -146,13 +119,13 @@ TEST_F(ConsolePlayTest, TheBoardAtTheStartAndAfterReverseRvAndCoords) {
     Enter("rv");
     EXPECT_FALSE(White("a1"));  // White's men in normal video now
     EXPECT_TRUE(session.IsReverse(MiddleColumn("f8"), MiddleRow("f8")));
-    EXPECT_EQ(session.TextAt(2, 22, 1), kDark);
+    EXPECT_EQ(session.TextAt(2, 22, 1), kDarkShade);
     EXPECT_TRUE(session.IsReverse(1, 22));  // labels stay in reverse video
 
     Enter("rv");
     Enter("coords");
-    EXPECT_EQ(session.TextAt(1, 22, 1), kLight);
-    EXPECT_EQ(session.TextAt(5, 24, 1), kLight);
+    EXPECT_EQ(session.TextAt(1, 22, 1), kLightShade);
+    EXPECT_EQ(session.TextAt(5, 24, 1), kLightShade);
     Quit();
 }
 
@@ -163,7 +136,7 @@ TEST_F(ConsolePlayTest, ForceModeEntersMovesInEveryFormForBothSides) {
     EXPECT_TRUE(White("b5"));
     EXPECT_EQ(Piece("j5"), "P");
     EXPECT_FALSE(White("j5"));
-    EXPECT_EQ(Piece("b2"), kLight);
+    EXPECT_EQ(Piece("b2"), kLightShade);
     EXPECT_EQ(session.TextAt(53, 14, 11), " 3:   White");
     EnterAll({"b6", "Nh6", "bc", "Nbc6"});  // a pawn capture, knights by square and by file
     EXPECT_EQ(Piece("c7"), "P");
@@ -171,7 +144,7 @@ TEST_F(ConsolePlayTest, ForceModeEntersMovesInEveryFormForBothSides) {
     EXPECT_EQ(Piece("h6"), "N");
     EXPECT_EQ(Piece("c6"), "N");
     EXPECT_FALSE(White("c6"));
-    EXPECT_EQ(Piece("i8"), kDark);
+    EXPECT_EQ(Piece("i8"), kDarkShade);
     EXPECT_EQ(session.TextAt(53, 14, 11), " 5:   White");
     Quit();
 }
@@ -197,7 +170,7 @@ TEST_F(ConsolePlayTest, APromotionTakesEachLetterInEachForm) {
         ASSERT_TRUE(WaitUntilAsked(game)) << c.text << game.ScreenDump();
         EXPECT_EQ(game.TextAt(MiddleColumn(c.square), MiddleRow(c.square), 1), c.letter) << c.text;
         EXPECT_TRUE(game.IsReverse(MiddleColumn(c.square), MiddleRow(c.square))) << c.text;
-        EXPECT_EQ(game.TextAt(MiddleColumn("c7"), MiddleRow("c7"), 1), kLight)
+        EXPECT_EQ(game.TextAt(MiddleColumn("c7"), MiddleRow("c7"), 1), kLightShade)
             << c.text << game.ScreenDump();
         ASSERT_TRUE(game.TypeLine("quit n"));
         EXPECT_EQ(game.WaitForExit(), 0) << c.text << game.ScreenDump();
@@ -209,11 +182,11 @@ TEST_F(ConsolePlayTest, CastlingBothWaysInBothSpellings) {
     EnterAll({"force", "Mh3", "Mh6", "i3", "i6", "Bi2", "Bi7", "Nj3", "Nj6", "o-o", "O-O"});
     EXPECT_EQ(Piece("i1"), "K");
     EXPECT_EQ(Piece("h1"), "R");
-    EXPECT_EQ(Piece("j1"), kDark);
-    EXPECT_EQ(Piece("f1"), kDark);
+    EXPECT_EQ(Piece("j1"), kDarkShade);
+    EXPECT_EQ(Piece("f1"), kDarkShade);
     EXPECT_EQ(Piece("i8"), "K");
     EXPECT_EQ(Piece("h8"), "R");
-    EXPECT_EQ(Piece("j8"), kLight);
+    EXPECT_EQ(Piece("j8"), kLightShade);
     Quit();
 
     TerminalSession queenSide;
@@ -228,10 +201,10 @@ TEST_F(ConsolePlayTest, CastlingBothWaysInBothSpellings) {
     };
     EXPECT_EQ(piece("c1"), "K");
     EXPECT_EQ(piece("d1"), "R");
-    EXPECT_EQ(piece("a1"), kLight);
+    EXPECT_EQ(piece("a1"), kLightShade);
     EXPECT_EQ(piece("c8"), "K");
     EXPECT_EQ(piece("d8"), "R");
-    EXPECT_EQ(piece("a8"), kDark);
+    EXPECT_EQ(piece("a8"), kDarkShade);
     ASSERT_TRUE(queenSide.TypeLine("quit n"));
     EXPECT_EQ(queenSide.WaitForExit(), 0);
 }
@@ -241,7 +214,7 @@ TEST_F(ConsolePlayTest, IllegalAndAmbiguousMovesLeaveTheBoardAsItWas) {
     EnterAll({"force", "e4", "Ce6", "Nh3", "Cf4", "Ke2"});
     EXPECT_EQ(session.TextAt(53, 6, 14), "Illegal Move!!");
     EXPECT_EQ(Piece("f1"), "K");
-    EXPECT_EQ(Piece("e2"), kDark);
+    EXPECT_EQ(Piece("e2"), kDarkShade);
     EXPECT_EQ(session.TextAt(53, 14, 11), " 3:   White");
 
     // Both knights can take the cardinal on f4.
@@ -254,7 +227,7 @@ TEST_F(ConsolePlayTest, IllegalAndAmbiguousMovesLeaveTheBoardAsItWas) {
     Enter("Ndf4");
     EXPECT_EQ(Piece("f4"), "N");
     EXPECT_TRUE(White("f4"));
-    EXPECT_EQ(Piece("d5"), kDark);
+    EXPECT_EQ(Piece("d5"), kDarkShade);
     Quit();
 }
 
@@ -339,9 +312,7 @@ TEST_F(ConsolePlayTest, TheWidePromptLeavesTheBoardWhole) {
         ASSERT_TRUE(game.WaitForQuiet());
         const std::size_t mark = game.RawOutput().size();
         ASSERT_TRUE(game.TypeLine("4"));
-        ASSERT_TRUE(game.WaitUntil([&] {
-            return game.RawOutput().find(kPromptSequence, mark) != std::string::npos;
-        })) << game.ScreenDump();
+        ASSERT_TRUE(WaitForPromptSince(game, mark)) << game.ScreenDump();
         ASSERT_TRUE(game.WaitForQuiet());
         for (int row = 1; row <= 24; ++row)
             EXPECT_EQ(game.TextAt(1, row, 50), board[row - 1])
@@ -365,9 +336,7 @@ TEST_F(ConsolePlayTest, ALongTypedLineLeavesTheBoardAsShortLinesDo) {
         for (const std::string& line : lines) {
             const std::size_t mark = game.RawOutput().size();
             EXPECT_TRUE(game.TypeLine(line));
-            EXPECT_TRUE(game.WaitUntil([&] {
-                return game.RawOutput().find(kPromptSequence, mark) != std::string::npos;
-            })) << line;
+            EXPECT_TRUE(WaitForPromptSince(game, mark)) << line;
         }
         EXPECT_TRUE(game.WaitForTextAt(53, 14, " 5:   White")) << game.ScreenDump();
         EXPECT_TRUE(game.WaitForQuiet());
@@ -388,9 +357,9 @@ TEST_F(ConsolePlayTest, NewPutsTheGameBackAndKeepsTheDisplaySwitches) {
     StartGame();
     EnterAll({"force", "e4", "e5", "reverse", "rv", "random", "easy", "depth 9", "new"});
     ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?"));
-    EXPECT_EQ(Piece("e2"), "P");     // White at the bottom again, the start position
-    EXPECT_EQ(Piece("e4"), kLight);  // reverse video kept: a dark square drawn light
-    EXPECT_FALSE(White("e2"));       // and White's men in normal video
+    EXPECT_EQ(Piece("e2"), "P");          // White at the bottom again, the start position
+    EXPECT_EQ(Piece("e4"), kLightShade);  // reverse video kept: a dark square drawn light
+    EXPECT_FALSE(White("e2"));            // and White's men in normal video
     EXPECT_EQ(session.TextAt(53, 23, 5), "Human");
     Send("help");
     ASSERT_TRUE(WaitForSummary());
@@ -416,7 +385,7 @@ TEST_F(ConsolePlayTest, AFileOfWordsPipedInPlaysAsTyped) {
     EXPECT_EQ(reversedMiddle("e4"), "P");
     EXPECT_EQ(reversedMiddle("e5"), "P");
     EXPECT_EQ(reversedMiddle("h3"), "N");
-    EXPECT_EQ(reversedMiddle("e2"), kDark);
+    EXPECT_EQ(reversedMiddle("e2"), kDarkShade);
 }
 
 TEST_F(ConsolePlayTest, TheEndOfInputAtTheLevelMenuEndsTheProgram) {

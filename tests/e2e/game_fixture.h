@@ -8,18 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game_screen.h"
 #include "terminal_harness.h"
-
-inline constexpr const char* kLightShade = "\u2591";
-inline constexpr const char* kDarkShade = "\u2593";
-
-// Column and row of the middle of a square's cell with White at the bottom.
-inline int MiddleColumn(const char* square) {
-    return 5 * (square[0] - 'a') + 3;
-}
-inline int MiddleRow(const char* square) {
-    return 3 * (7 - (square[1] - '1')) + 2;
-}
 
 class GameInTerminal : public ::testing::Test {
   protected:

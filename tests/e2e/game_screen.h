@@ -1,0 +1,45 @@
+// What the end-to-end tests know of the game's screen: the shades of the
+// board's cells, where a square's man is shown, and the prompt that says the
+// program waits for the next word.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "terminal_harness.h"
+
+inline constexpr const char* kLightShade = "\u2591";
+inline constexpr const char* kDarkShade = "\u2593";
+
+// Column and row of the middle of a square's cell with White at the bottom.
+inline int MiddleColumn(const char* square) {
+    return 5 * (square[0] - 'a') + 3;
+}
+inline int MiddleRow(const char* square) {
+    return 3 * (7 - (square[1] - '1')) + 2;
+}
+
+// What the program sends when it asks for the next word at the prompt.
+inline constexpr const char* kPromptSequence = "\x1b[19;53HYour move is? ";
+
+// Waits until the program has asked for a word again since `mark` (a size of
+// the raw output). The prompt comes last in a turn: whatever the line typed
+// before it caused has been written by then.
+inline bool WaitForPromptSince(TerminalSession& session, std::size_t mark,
+                               int timeoutMs = TerminalSession::kDefaultTimeoutMs) {
+    return session.WaitUntil(
+        [&] { return session.RawOutput().find(kPromptSequence, mark) != std::string::npos; },
+        timeoutMs);
+}
+
+// Waits until the program has written the whole prompt and nothing after it,
+// so that it is waiting for the next line. Text typed before that would be
+// echoed by the terminal in the middle of the program's control sequences.
+inline bool WaitUntilAsked(TerminalSession& session) {
+    static const std::string asked = std::string(kPromptSequence) + "\x1b[K";
+    return session.WaitUntil([&] {
+        const std::string& raw = session.RawOutput();
+        return raw.size() >= asked.size() &&
+               raw.compare(raw.size() - asked.size(), asked.size(), asked) == 0;
+    });
+}
