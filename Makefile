@@ -6,20 +6,30 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# What the game itself needs, and what the tests need beside it.
+RUN_PACKAGES := cmake make g++
+TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 
-.PHONY: run test build deps clean
+.PHONY: run test build game deps test-deps clean
 
-run: build
+# The game alone: no test or benchmark libraries are needed for it.
+run: game
 	./$(BUILD_DIR)/varnochess
+
+game:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(RUN_PACKAGES)"
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNO_TESTS=OFF -DVARNO_BENCH=OFF >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnochess
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+build:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNO_TESTS=ON -DVARNO_BENCH=ON >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Installs (as root) or names the Debian packages in PACKAGES that are missing.
 deps:
 	@missing=""; \
 	for p in $(PACKAGES); do \
