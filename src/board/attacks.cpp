@@ -34,12 +34,10 @@ int16_t SquareAttacked(Square square, Side side) {
 
     // Pawns: the capture squares of a pawn of the other side on `square` are
     // exactly the squares from which a pawn of `side` captures there.
-    const uint8_t* pawnJumps = nextRay[moveClass[opposite[side]][kPawn]][square];
-    int u = pawnJumps[square];
-    if (u != square) {
+    const JumpRow& pawnJumps = jumpRows[moveClass[opposite[side]][kPawn]][square];
+    for (int j = 0; j < pawnJumps.count; ++j) {
+        const int u = pawnJumps.square[j];
         if (board[u] == kPawn && color[u] == side) return 1;
-        u = pawnJumps[u];
-        if (u != square && board[u] == kPawn && color[u] == side) return 1;
     }
 
     if (distance[square][pos.pieceList[side][0]] == 1) return 1;
@@ -51,8 +49,9 @@ int16_t SquareAttacked(Square square, Side side) {
                     kMarshal))
         return 1;
 
-    const uint8_t* knightJumps = nextRay[kKnight][square];
-    for (u = knightJumps[square]; u != square; u = knightJumps[u]) {
+    const JumpRow& knightJumps = jumpRows[kKnight][square];
+    for (int j = 0; j < knightJumps.count; ++j) {
+        const int u = knightJumps.square[j];
         if (color[u] == side) {
             const PieceKind k = board[u];
             if (k == kKnight || k == kCardinal || k == kMarshal) return 1;

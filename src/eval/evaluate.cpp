@@ -163,6 +163,17 @@ void FullScore(Side side, int16_t& score) {
     score = s;
 }
 
+namespace {
+
+inline void MarkJumps(int16_t* row, const JumpRow& jumps, int16_t bits) {
+    for (int j = 0; j < jumps.count; ++j) {
+        const int t = jumps.square[j];
+        row[t] = static_cast<int16_t>((row[t] + 1) | bits);
+    }
+}
+
+}  // namespace
+
 void FillAttackMap(Side side, int16_t* row) {
     for (int sq = 0; sq < kSquares; ++sq) row[sq] = 0;
     for (int i = pos.lastPiece[side]; i >= 0; --i) {
@@ -171,7 +182,7 @@ void FillAttackMap(Side side, int16_t* row) {
         PieceKind b = k;
         if (k == kCardinal) b = kBishop;
         if (k == kMarshal) b = kRook;
-        int16_t bits = static_cast<int16_t>(controlWeight[b]);
+        const auto bits = static_cast<int16_t>(controlWeight[b]);
         if (sliding[b]) {
             // Each line up to and including its first man, of either colour.
             Square t = nextSquare[b][sq][sq];
@@ -181,16 +192,10 @@ void FillAttackMap(Side side, int16_t* row) {
             }
         } else {
             // Pawn captures, knight jumps, king steps: one square per ray.
-            const int16_t c = moveClass[side][b];
-            for (Square t = nextRay[c][sq][sq]; t != sq; t = nextRay[c][sq][t])
-                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
+            MarkJumps(row, jumpRows[moveClass[side][b]][sq], bits);
         }
-        if (k == kCardinal || k == kMarshal) {
-            const int16_t c = moveClass[side][kKnight];
-            bits = static_cast<int16_t>(controlWeight[kKnight]);
-            for (Square t = nextRay[c][sq][sq]; t != sq; t = nextRay[c][sq][t])
-                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
-        }
+        if (k == kCardinal || k == kMarshal)
+            MarkJumps(row, jumpRows[kKnight][sq], static_cast<int16_t>(controlWeight[kKnight]));
     }
 }
 

@@ -100,14 +100,22 @@ void Learn(Side side, int16_t ply, int16_t depth, int16_t best, int16_t beta,
 }  // namespace
 
 void PickBest(int16_t first, int16_t last) {
-    int16_t bestAt = first;
-    for (int16_t i = static_cast<int16_t>(first + 1); i <= last; ++i) {
-        if (moveBuffer[i].score > moveBuffer[bestAt].score) bestAt = i;
+    // The best score so far stays in a register; only a strictly higher one
+    // moves the pick, so among equal scores the first in the list wins.
+    MoveNode* const list = moveBuffer;
+    int bestAt = first;
+    int bestScore = list[first].score;
+    for (int i = first + 1; i <= last; ++i) {
+        const int score = list[i].score;
+        if (score > bestScore) {
+            bestScore = score;
+            bestAt = i;
+        }
     }
     if (bestAt != first) {
-        const MoveNode swap = moveBuffer[first];
-        moveBuffer[first] = moveBuffer[bestAt];
-        moveBuffer[bestAt] = swap;
+        const MoveNode swap = list[first];
+        list[first] = list[bestAt];
+        list[bestAt] = swap;
     }
 }
 
