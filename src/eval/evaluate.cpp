@@ -71,6 +71,29 @@ int16_t TermOf(Square sq, Side sideToMove) {
     }
 }
 
+// What the attack tests can be spared at a node whose parent the search has
+// searched. Before the last move neither king stood attacked where it
+// matters: the king of the side now to move was not attacked (the parent
+// would have been refused), and the mover's king was not when the parent was
+// not in check. A move of a man other than the king, and not a pawn's
+// diagonal move (which may be en passant), changes what attacks a king only
+// by uncovering a line through its from-square or by what the man now
+// reaches from its to-square. So a from-square off every line of a king and
+// a to-square out of the man's reach of it leave that king unattacked.
+void LastMoveLeftKingsAlone(int16_t ply, Square ownKing, Square enemyKing, bool& moverKingSafe,
+                            bool& ownKingSafe) {
+    const int16_t parent = ev.parentCheck[ply];
+    const Square f = pos.lastMoveFrom;
+    const Square t = pos.lastMoveTo;
+    if (parent == kParentUnknown || f < 0 || t < 0) return;
+    const PieceKind mover = pos.board[t];
+    if (mover == kKing || (mover == kPawn && FileOf(f) != FileOf(t))) return;
+    const auto& relation = squareRelations.bits;
+    moverKingSafe = parent == kParentNotInCheck && (relation[f][enemyKing] & kAnyLine) == 0;
+    ownKingSafe = (relation[f][ownKing] & kAnyLine) == 0 &&
+                  (relation[t][ownKing] & reachRelations[mover]) == 0;
+}
+
 }  // namespace
 
 int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_t incrementalScore,
@@ -95,8 +118,12 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
         inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
         FullScore(side, s);
     } else {
-        if (SquareAttacked(enemyKing, side)) return static_cast<int16_t>(10001 - ply);
-        inCheck = SquareAttacked(ownKing, opponent) ? 1 : 0;
+        bool moverKingSafe = false;
+        bool ownKingSafe = false;
+        LastMoveLeftKingsAlone(ply, ownKing, enemyKing, moverKingSafe, ownKingSafe);
+        if (!moverKingSafe && SquareAttacked(enemyKing, side))
+            return static_cast<int16_t>(10001 - ply);
+        inCheck = (!ownKingSafe && SquareAttacked(ownKing, opponent)) ? 1 : 0;
         if (bareKingFlag) BareKingScore(side, s);
     }
 

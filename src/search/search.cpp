@@ -242,10 +242,12 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
             moveScoreAtPly[ply] = node.score;
             searchMemory.expectedReply = static_cast<Move>(node.reply);
             int16_t childRepetitions = 0;
+            ev.parentCheck[ply + 1] = inCheck ? kParentInCheck : kParentNotInCheck;
             node.score = static_cast<int16_t>(-SearchNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
                 static_cast<int16_t>(-alpha), childLine, childRepetitions));
+            ev.parentCheck[ply + 1] = kParentUnknown;
             if (node.score >= mateThreshold || node.score <= -mateThreshold) {
                 node.flags = static_cast<int16_t>(node.flags | kDecidedFlag);
             } else if (childRepetitions == 1) {
