@@ -111,16 +111,19 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
 
     const Square ownKing = pos.pieceList[side][0];
     const Square enemyKing = pos.pieceList[opponent][0];
+    bool moverKingSafe = false;
+    bool ownKingSafe = false;
+    LastMoveLeftKingsAlone(ply, ownKing, enemyKing, moverKingSafe, ownKingSafe);
     if (!bareKingFlag && WantsFullScore(ply, alpha, beta, s)) {
+        // The attack test tells whether the king can be taken just as the
+        // attack map would, and a node that ends there needs no map.
+        if (!moverKingSafe && SquareAttacked(enemyKing, side))
+            return static_cast<int16_t>(10001 - ply);
         FillAttackMap(side, ev.attacks[side]);
-        if (ev.attacks[side][enemyKing] > 0) return static_cast<int16_t>(10001 - ply);
         FillAttackMap(opponent, ev.attacks[opponent]);
         inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
         FullScore(side, s);
     } else {
-        bool moverKingSafe = false;
-        bool ownKingSafe = false;
-        LastMoveLeftKingsAlone(ply, ownKing, enemyKing, moverKingSafe, ownKingSafe);
         if (!moverKingSafe && SquareAttacked(enemyKing, side))
             return static_cast<int16_t>(10001 - ply);
         inCheck = (!ownKingSafe && SquareAttacked(ownKing, opponent)) ? 1 : 0;
