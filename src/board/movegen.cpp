@@ -198,7 +198,9 @@ void MoveList(Side side, int16_t ply) {
     for (int i = p.lastPiece[side]; i >= 0; --i)
         GenerateFrom(end, p.pieceList[side][i], side, otherSide);
 
-    if (p.castled[side] == 0) {
+    // Castling needs the king on its start square, which the test looks at
+    // first; asking here spares the call.
+    if (p.castled[side] == 0 && p.pieceList[side][0] == kingStart[side]) {
         const Square k = p.pieceList[side][0];
         if (CastleMove(side, k, static_cast<Square>(k + 3), kCastleTest))
             AddMoveAt(end, k, static_cast<Square>(k + 3), kCastleFlag, otherSide);

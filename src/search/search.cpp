@@ -106,11 +106,12 @@ void PickBest(int16_t first, int16_t last) {
     int bestAt = first;
     int bestScore = list[first].score;
     for (int i = first + 1; i <= last; ++i) {
+        // Selects rather than branches: which entry beats the best so far
+        // cannot be predicted.
         const int score = list[i].score;
-        if (score > bestScore) {
-            bestScore = score;
-            bestAt = i;
-        }
+        const bool higher = score > bestScore;
+        bestScore = higher ? score : bestScore;
+        bestAt = higher ? i : bestAt;
     }
     if (bestAt != first) {
         const MoveNode swap = list[first];
