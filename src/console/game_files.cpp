@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "board/notation.h"
+#include "board/playable.h"
 #include "board/position_bookkeeping.h"
 #include "console/board_display.h"
-#include "console/board_editor.h"
 #include "console/clock.h"
 #include "console/input_end.h"
 #include "console/players.h"
@@ -94,7 +94,8 @@ bool ReadSquares(TextFile& file, GameFileImage& image) {
         image.color[sq] = SideOfCode(code);
         if (!Read16(file, image.moveCount[sq])) return false;
     }
-    return BoardIsPlayable(image.board, image.color);
+    // The human moves next: the computer's side must not be in check.
+    return CheckPlayable(image.board, image.color, image.opponent) == PlayableFault::kPlayable;
 }
 
 enum class EntryRead { kOk, kEnd, kBad };
@@ -162,9 +163,9 @@ bool IsBlankText(const char* text) {
     return true;
 }
 
-// Every ply of the record can be taken back without giving a side a second
-// king or more men than it can hold: the plies are taken back, last first,
-// on a copy of the board.
+// Every ply of the record can be taken back to a board that can be played
+// on with the side of that ply to move: the plies are taken back, last
+// first, on a copy of the board.
 bool RecordCanBeTakenBack(const GameFileImage& image) {
     int16_t board[kSquares];
     int16_t color[kSquares];
@@ -177,7 +178,11 @@ bool RecordCanBeTakenBack(const GameFileImage& image) {
         } else {
             RetractOrdinaryPly(board, color, image.record, nullptr, ply);
         }
-        if (!BoardIsPlayable(board, color)) return false;
+        // The human moves after the last ply; each ply taken back gives the
+        // move to the other side.
+        const auto toMove =
+            static_cast<Side>((image.gameLength - ply) % 2 == 0 ? image.computer : image.opponent);
+        if (CheckPlayable(board, color, toMove) != PlayableFault::kPlayable) return false;
     }
     return true;
 }

@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CastlingTest,
                              CastlingCase{"5k4/10/10/10/10/n9/10/R4K3R w KQ - 0 1", "c1", 1},
                              CastlingCase{"5k4/10/10/10/10/1n8/10/R4K3R w KQ - 0 1", "c1", 0},
                              // A king in check does not castle; i1 attacked either.
-                             CastlingCase{"k4r4/10/10/10/10/10/10/R4K3R w KQ - 0 1", "i1", 0},
-                             CastlingCase{"k4r4/10/10/10/10/10/10/R4K3R w KQ - 0 1", "c1", 0},
+                             CastlingCase{"1k3r4/10/10/10/10/10/10/R4K3R w KQ - 0 1", "i1", 0},
+                             CastlingCase{"1k3r4/10/10/10/10/10/10/R4K3R w KQ - 0 1", "c1", 0},
                              CastlingCase{"8r1/5k4/10/10/10/10/10/R4K3R w KQ - 0 1", "i1", 0},
                              CastlingCase{"8r1/5k4/10/10/10/10/10/R4K3R w KQ - 0 1", "c1", 1},
                              // Rights gone, for Black too.

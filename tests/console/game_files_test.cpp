@@ -232,6 +232,7 @@ TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
     Run(SaveGameFile, "good.game\n");
     const std::vector<std::string> good = Lines(Read("good.game"));
     ASSERT_EQ(good.size(), 89u);
+    ASSERT_EQ(good[86].substr(0, 5), "2590 ");  // ply 3: a2a4
     const int e4 = 4 + 34;  // the line of an empty square
     const DamageCase cases[] = {
         {"header cut short", -1, "", 1},
@@ -255,6 +256,11 @@ TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
         {"a captured kind 7", 85, "19272 0 0 0 0 7 1", 0},
         {"a captured king", 85, "19272 0 0 0 0 6 1", 0},
         {"a captured man without a side", 85, "19272 0 0 0 0 1 0", 0},
+        // Only a castling records a side with no kind taken (the side that
+        // castled); a2a4 with one would leave a man of no kind on a4 when
+        // taken back.
+        {"a captured kind 0 of White", 86, "2590 0 0 0 0 0 1", 0},
+        {"a captured kind 0 of Black", 86, "2590 0 0 0 0 0 2", 0},
     };
     for (const DamageCase& c : cases) {
         std::vector<std::string> lines = good;
@@ -284,6 +290,8 @@ TEST_F(GameFileTest, BoardsAndRecordsTheGameCannotHoldAreRefused) {
         {"no White king", {{4 + 5, "0 0"}}, {}},
         {"two White kings", {{4 + 25, "1537 0"}}, {}},
         {"21 White men", {{4 + 25, "257 0"}}, {}},
+        // A White knight on e6 checks Black, the computer, with the human to move.
+        {"the side not to move in check", {{4 + 55, "513 0"}}, {}},
         // Taking back this capture would put a 21st White man on a4.
         {"a record that would give White a 21st man", {}, {"5150 0 0 0 0 1 1"}},
     };

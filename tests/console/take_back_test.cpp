@@ -103,7 +103,7 @@ TEST_F(TakeBackTest, EveryKindOfPlyIsTakenBackExactly) {
         {"queen-side castling", castling, {}, "O-O-O"},
         {"Black's king-side castling", castling, {"a2a3"}, "o-o"},
         {"promotion", "5k4/1P8/10/10/10/10/10/5K4 w - - 0 1", {}, "b8q"},
-        {"promotion with capture", "3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", {}, "edc"},
+        {"promotion with capture", "3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", {}, "edc"},
         {"White takes en passant", "5k4/3p6/10/4P5/10/10/10/5K4 b - - 0 1", {"d7d5"}, "e5d6"},
         {"Black takes en passant", "5k4/10/10/10/3p6/10/4P5/5K4 w - - 0 1", {"e2e4"}, "de"},
         {"rook that came from the second rank",

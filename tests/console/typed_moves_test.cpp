@@ -24,7 +24,7 @@ struct AcceptCase {
 };
 
 TEST_F(TypedMoveTest, AcceptsEveryFormOfTheMoves) {
-    const char* promotion = "3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1";
+    const char* promotion = "3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1";
     const char* castling = "r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1";
     const AcceptCase cases[] = {
         {kStart, "i1h3", "i1", "h3", kKnight},
@@ -92,9 +92,9 @@ TEST_F(TypedMoveTest, TextsThatFitNoMoveChangeNothingAndSayNothing) {
         const char* fen;
         const char* text;
     } cases[] = {
-        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8"},   // a promotion needs its letter
-        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8Q"},  // and the letter is lower case
-        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8k"},  // no promotion to a king
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8"},   // a promotion needs its letter
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8Q"},  // and the letter is lower case
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8k"},  // no promotion to a king
         {"r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1", "0-0"},
         {kStart, "Nf3"},  // no knight reaches f3 (g1 holds the marshal)
         {kStart, "e5"},

@@ -184,6 +184,8 @@ TEST_F(GameFilesInTerminal, ADamagedFileIsRefusedAndTheGameGoesOnAsItWas) {
     } cases[] = {
         {"a second White king", 4 + 44, "1537 0"},
         {"kind 7", 4 + 44, "1793 0"},
+        // A White knight on e6 checks the computer's king, and the human is to move.
+        {"the side not to move in check", 4 + 55, "513 0"},
         {"the human and the computer on one side", 0, "1 1 1"},
         {"a record square beyond j8", -1, "3152 0 0 0 0 0 0"},
     };
@@ -202,6 +204,19 @@ TEST_F(GameFilesInTerminal, ADamagedFileIsRefusedAndTheGameGoesOnAsItWas) {
         EXPECT_EQ(Piece("e4"), "P") << c.name;
         EXPECT_EQ(Piece("e5"), kLightShade) << c.name;
     }
+    // The game as it is, saved, with its one ply (e2e4) claiming to have
+    // taken a man of no kind: taking it back would leave such a man on e4.
+    Save("e4.game");
+    std::vector<std::string> lines = Lines(*session.ReadFile("e4.game"));
+    ASSERT_EQ(lines.size(), 85u);
+    ASSERT_EQ(lines.back().substr(0, 5), "3618 ");
+    ASSERT_EQ(lines.back().back(), '0');
+    lines.back().back() = '1';
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    session.WriteFile("damaged.game", text);
+    EnterAndExpectMessage("get", "File name:");
+    EnterAndExpectMessage("damaged.game", "Load failed");
     // Black is still to move in the game as it was.
     Enter("e5");
     EXPECT_EQ(Piece("e5"), "P");

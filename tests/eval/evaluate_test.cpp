@@ -211,8 +211,9 @@ TEST_F(NodePathTest, EstimateAddsMaterialAndTheMoveChange) {
 }
 
 TEST_F(EvalTest, TakingTheKingEndsTheNodeOnBothPaths) {
-    // White's rook on a1 sees the Black king on a8.
-    Prepare("k9/9p/10/10/10/10/10/R8K w - - 0 1");
+    // White's rook on a1 sees the Black king on a8. The board is read with
+    // Black to move (no game has White to move there) and scored for White.
+    Prepare("k9/9p/10/10/10/10/10/R8K b - - 0 1");
     iterationDepth = 3;
     for (int16_t ply : {int16_t{1}, int16_t{3}}) {
         ev.positionalScore[ply] = 777;
