@@ -171,21 +171,29 @@ void ChooseComputerMove(Side side, int16_t mode) {
     budgetExtension = 0;
     PrepareEvaluation();
     FullScore(side, rootScore);
+    rootScore = BoundStaticScore(rootScore);
     ShowMoveNumber();
     incrementalScore = 0;
 
     if (iterationDepth == 0) StartNewSearch(side, mode);
 
+    // A position in which the side to move could take the other king comes
+    // from no game (the editor, the game-file loader and the FEN reader
+    // refuse it), and its search would give no root move a score. It is not
+    // searched: the root moves keep their ordering scores, which mark the
+    // first one a draw below, and no move is played.
+    const bool searchable = !SquareAttacked(pos.pieceList[opponentSide][0], side);
     const int16_t deepest = depthLimit < kMaxIterationDepth ? depthLimit : kMaxIterationDepth;
-    while (!flags.timeUp && iterationDepth < deepest) RunIteration(side);
+    while (searchable && !flags.timeUp && iterationDepth < deepest) RunIteration(side);
     // A key pressed before the first root move had a score of its own (the
     // search polls the keyboard at its very first nodes) would leave no move
     // to play, and the other side would move twice. When the computer has
     // to move, the search then starts afresh for one iteration.
-    while (mode == 1 && plyStart[2] > plyStart[1] && rootMove->score < kNoScore) {
+    while (searchable && mode == 1 && plyStart[2] > plyStart[1] && rootMove->score < kNoScore) {
         flags.timeUp = 0;
         iterationDepth = 0;
         FullScore(side, rootScore);
+        rootScore = BoundStaticScore(rootScore);
         StartNewSearch(side, mode);
         RunIteration(side);
     }
@@ -220,6 +228,10 @@ void ChooseComputerMove(Side side, int16_t mode) {
     AnnounceMove();
 
     if (rootScore == kRootMatedScore || rootScore == kRootMateScore) flags.gameOver = 1;
+    // Without a move played the computer's side stays to move, and the game
+    // cannot go on: the position occurred three times before, or could not
+    // be searched. The verdict shown is the draw.
+    if (!playable) flags.gameOver = 1;
     if (flags.gameOver) hintMove = 0;
 
     // Without a move played, the last entry of the game record is the

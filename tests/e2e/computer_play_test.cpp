@@ -122,4 +122,17 @@ TEST(ComputerPlay, PostShowsTheAnalysis) {
     Quit(session);
 }
 
+TEST(ComputerPlay, EightQueensAgainstABareKingStillGetAMove) {
+    TerminalSession session;
+    StartGame(session, "2");
+    Enter(session, "depth 3");
+    // The computer takes White, whose material alone scores beyond 9000.
+    Enter(session, "edit # Qa1 Qb1 Qc1 Qd1 Qe1 Kf1 Qg1 Qh1 Qi1 X Kf8 .");
+    Enter(session, "white", 20000);
+    const std::string move = ComputerMove(session);
+    ASSERT_EQ(move.size(), 4u) << session.ScreenDump();
+    EXPECT_EQ(move[1], '1') << move;  // one of White's men on the first rank moved
+    Quit(session);
+}
+
 }  // namespace
