@@ -152,6 +152,7 @@ void BoardEditor() {
     }
     p.gameLength = 0;
     p.lastIrreversible = 1;
+    firstMover = opponent;  // the human moves next
     ClearRepetitionCounts();
     iterationDepth = 0;
     RebuildPosition();

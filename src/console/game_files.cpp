@@ -278,6 +278,8 @@ void InstallGameImage(const GameFileImage& image) {
         p.moveCount[sq] = image.moveCount[sq];
     }
     p.gameLength = image.gameLength;
+    // The human moves next.
+    firstMover = image.gameLength % 2 == 0 ? image.opponent : image.computer;
     for (int16_t i = 1; i <= image.gameLength; ++i) {
         gameRecord[i] = image.record[i];
         promotionAtPly[i] = kPromotionUnknown;

@@ -87,12 +87,18 @@ TEST_F(CommandTest, SwitchCommandsToggle) {
 TEST_F(CommandTest, TurnEndingCommandsSetTheRoles) {
     const struct {
         const char* word;
+        Side toMove;
         Side computer;
-    } cases[] = {{"go", kWhite}, {"switch", kBlack}, {"white", kWhite}, {"black", kBlack}};
+    } cases[] = {
+        // "go" gives the computer the side to move.
+        {"go", kWhite, kWhite},    {"go", kBlack, kBlack},    {"switch", kBlack, kBlack},
+        {"white", kBlack, kWhite}, {"black", kBlack, kBlack}, {"black", kWhite, kBlack},
+    };
     for (const auto& c : cases) {
         SetUp();
-        computer = kWhite;
-        opponent = kBlack;
+        firstMover = c.toMove;
+        computer = opposite[c.toMove];
+        opponent = c.toMove;
         iterationDepth = 5;
         // go leaves force mode on, and force mode would hand the roles over.
         flags.force = std::string(c.word) != "go";
@@ -109,10 +115,15 @@ TEST_F(CommandTest, TurnEndingCommandsSetTheRoles) {
     }
 }
 
-TEST_F(CommandTest, GoInForceModeHandsTheMoveToTheOtherSide) {
+// "go" gives the computer the side to move, and force mode hands the roles
+// over as after a move: the human still enters the side to move's move.
+TEST_F(CommandTest, GoInForceModeLeavesTheHumanTheSideToMove) {
     flags.force = 1;
     Turn("go");
-    EXPECT_EQ(computer, kWhite);
+    EXPECT_EQ(computer, kBlack);
+    EXPECT_EQ(opponent, kWhite);
+    Turn("e4");
+    EXPECT_EQ(pos.color[Sq("e4")], kWhite);
     EXPECT_EQ(opponent, kBlack);
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game_screen.h"
 #include "terminal_harness.h"
@@ -132,6 +133,45 @@ TEST(ComputerPlay, EightQueensAgainstABareKingStillGetAMove) {
     const std::string move = ComputerMove(session);
     ASSERT_EQ(move.size(), 4u) << session.ScreenDump();
     EXPECT_EQ(move[1], '1') << move;  // one of White's men on the first rank moved
+    Quit(session);
+}
+
+// The computer moves only when its side is to move.
+TEST(ComputerPlay, TheComputerMovesOnlyForTheSideToMove) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;  // one at a time: each waits for the prompt
+        char computerRank;  // the rank the computer's man moved from: '2' White, '7' Black
+    } cases[] = {
+        // White's e2e4 entered in force mode: "go" gives the computer Black.
+        {"force e2e4 force go", {"force e2e4", "force", "go"}, '7'},
+        {"go at the start", {"go"}, '2'},
+    };
+    for (const auto& c : cases) {
+        TerminalSession session;
+        StartGame(session, "1");
+        Enter(session, "depth 2");
+        for (const std::string& line : c.lines) Enter(session, line);
+        const std::string move = ComputerMove(session);
+        ASSERT_EQ(move.size(), 4u) << c.name << session.ScreenDump();
+        const bool white = move[1] == '1' || move[1] == '2';
+        EXPECT_EQ(white, c.computerRank == '2') << c.name << ": " << move;
+        Quit(session);
+    }
+}
+
+TEST(ComputerPlay, AfterBlackAtTheStartTheHumanPlaysWhitesFirstMove) {
+    TerminalSession session;
+    StartGame(session, "1");
+    Enter(session, "depth 2");
+    Enter(session, "black");
+    EXPECT_EQ(ComputerMove(session), "") << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 1:   White") << session.ScreenDump();
+    Enter(session, "e2e4");
+    const std::string reply = ComputerMove(session);
+    ASSERT_EQ(reply.size(), 4u) << session.ScreenDump();
+    EXPECT_TRUE(reply[1] == '7' || reply[1] == '8') << reply;
+    EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 2:   White") << session.ScreenDump();
     Quit(session);
 }
 
