@@ -140,6 +140,47 @@ TEST_F(TakeBackTest, TakingBackClearsTheGameEndAndTheSearchAndGivesAMoveBack) {
     EXPECT_EQ(Panel(10), "Varno Chess (modified)");
 }
 
+// A take-back gives back the en passant right of the position it returns to,
+// and only a double step as the last ply leaves one.
+TEST_F(TakeBackTest, TheEnPassantRightOfThePositionTakenBackToReturns) {
+    const struct {
+        const char* name;
+        std::vector<const char*> moves;  // played, then the last one taken back
+        const char* epSquare;            // nullptr for none
+        const char* capture;             // then accepted, when there is a right
+    } cases[] = {
+        {"White takes after Black's double step",
+         {"h2h4", "b7b6", "h4h5", "g7g5", "h5g6"},
+         "g6",
+         "h5g6"},
+        {"Black takes after White's double step",
+         {"a2a3", "c7c5", "a3a4", "c5c4", "d2d4", "c4d3"},
+         "d3",
+         "c4d3"},
+        {"a single step leaves no right",
+         {"h2h4", "g7g6", "h4h5", "g6g5", "a2a3"},
+         nullptr,
+         nullptr},
+        {"a double step two plies back leaves none",
+         {"e2e4", "d7d5", "g1f3", "a7a6"},
+         nullptr,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(kStartFen);
+        PlayAll(c.moves);
+        TakeBackPly();
+        if (c.epSquare == nullptr) {
+            EXPECT_EQ(pos.epSquare, kNoSquare) << c.name;
+            continue;
+        }
+        EXPECT_EQ(pos.epSquare, Sq(c.epSquare)) << c.name;
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove(c.capture, 0, move), 1) << c.name;
+    }
+}
+
 TEST_F(TakeBackTest, ALoadedGameKeepsThePathRuleForPromotions) {
     // The pawn walks from d2 to d8 in this run, so the take-back knows it
     // promoted; read back from a file the same game is judged by the path of
