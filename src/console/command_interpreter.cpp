@@ -208,7 +208,7 @@ void ThinkOnHumansTime() {
         ParseUserMove(moveText1, 2, move);
         if (iterationDepth > 0) --iterationDepth;
     }
-    ponderCredit = ClockSeconds() - moveStart;
+    ponderCredit = SecondsBetween(moveStart, ClockSeconds());
     pos.epSquare = savedEpSquare;
 }
 

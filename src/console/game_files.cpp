@@ -50,9 +50,17 @@ bool Read16(TextFile& file, int16_t& field) {
     field = static_cast<int16_t>(value);
     return true;
 }
-bool Read32(TextFile& file, int32_t& field) {
+// A switch of the file: 0 or 1.
+bool ReadSwitch(TextFile& file, int16_t& field) {
     long value;
-    if (!ReadField(file, INT32_MIN, INT32_MAX, value)) return false;
+    if (!ReadField(file, 0, 1, value)) return false;
+    field = static_cast<int16_t>(value);
+    return true;
+}
+// A side's seconds left, as far as a game can run its clock.
+bool ReadClockSeconds(TextFile& file, int32_t& field) {
+    long value;
+    if (!ReadField(file, -kClockSecondsLimit, kClockSecondsLimit, value)) return false;
     field = static_cast<int32_t>(value);
     return true;
 }
@@ -70,9 +78,12 @@ bool ReadHeader(TextFile& file, GameFileImage& image) {
     long lastIrreversible;
     if (!ReadField(file, 0, INT16_MAX, lastIrreversible)) return false;
     image.lastIrreversible = static_cast<int16_t>(lastIrreversible);
+    // The clock fields hold only what a game can write: the control and the
+    // overhead are switches (the overhead is 1 once the level menu was used).
     return Read16(file, image.castled[kWhite]) && Read16(file, image.castled[kBlack]) &&
-           Read16(file, image.timeControlOn) && Read16(file, image.moveOverhead) &&
-           Read32(file, image.secondsLeft[kWhite]) && Read32(file, image.secondsLeft[kBlack]) &&
+           ReadSwitch(file, image.timeControlOn) && ReadSwitch(file, image.moveOverhead) &&
+           ReadClockSeconds(file, image.secondsLeft[kWhite]) &&
+           ReadClockSeconds(file, image.secondsLeft[kBlack]) &&
            Read16(file, image.movesLeft[kWhite]) && Read16(file, image.movesLeft[kBlack]);
 }
 

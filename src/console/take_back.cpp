@@ -132,7 +132,7 @@ void TakeBackPly() {
         --p.moveCount[f];
     }
 
-    if (timeControlOn && p.color[f] != kNeutral) ++periodClock.movesLeft[p.color[f]];
+    if (timeControlOn && p.color[f] != kNeutral) GiveMoveBack(p.color[f]);
     --p.gameLength;
     computer = opposite[computer];
     opponent = opposite[opponent];
@@ -163,7 +163,8 @@ void TimeGenerator(void (*generator)(Side, int16_t)) {
     for (int32_t i = 0; i < kSpeedTestCalls; ++i) generator(opponent, 2);
     const int32_t t1 = ClockSeconds();
     nodeCount = static_cast<int32_t>(plyStart[3] - plyStart[2]) * kSpeedTestCalls;
-    nodeRate = t1 - t0 > 0 ? nodeCount / (t1 - t0) : 0;
+    const int32_t seconds = SecondsBetween(t0, t1);
+    nodeRate = seconds > 0 ? nodeCount / seconds : 0;
     ShowNodeStats(nodeCount, nodeRate);
 }
 

@@ -90,8 +90,7 @@ int16_t ParseUserMove(const char* text, int16_t mode, Move& moveWord) {
     entry.nodes = 0;
     CheckClock(1);
     entry.time = static_cast<int16_t>(moveElapsed);
-    periodClock.secondsLeft[opponent] -= moveElapsed;
-    periodClock.movesLeft[opponent] = static_cast<int16_t>(periodClock.movesLeft[opponent] - 1);
+    ChargeMove(opponent, moveElapsed);
     moveWord = MakeMoveWord(from, to);
     FormatMove(from, to, 0);
     return 1;

@@ -34,19 +34,25 @@ int16_t Abs16(int16_t v) {
     return static_cast<int16_t>(v < 0 ? -v : v);
 }
 
+int32_t WithinBudgetLimit(int64_t seconds) {
+    if (seconds > kMaxMoveBudget) return kMaxMoveBudget;
+    if (seconds < -kMaxMoveBudget) return -kMaxMoveBudget;
+    return static_cast<int32_t>(seconds);
+}
+
 void SetMoveBudget(Side side, int16_t mode) {
     if (timeControlOn) {
         moveBudget = ControlMoveBudget(periodClock.movesLeft[side], periodClock.secondsLeft[side],
                                        moveOverhead, controlMoves);
     } else {
-        moveBudget = level;
+        moveBudget = WithinBudgetLimit(level);
     }
     if (mode == 2) moveBudget = 99999;
 
     // A search continued from the opponent's time has already had that time,
     // unless its score has dropped since.
     if (iterationDepth > 0 && averageScore - scoreMargin < rootMove->score) {
-        moveBudget -= ponderCredit;
+        moveBudget = WithinBudgetLimit(static_cast<int64_t>(moveBudget) - ponderCredit);
     } else if (moveBudget < 1) {
         moveBudget = 1;
     }
@@ -119,7 +125,9 @@ void RunIteration(Side side) {
 
     if (rootMove->flags & kDecidedFlag) flags.timeUp = 1;
     if (hasSecond && moveBuffer[1].score <= -mateThreshold) flags.timeUp = 1;
-    if (4 * moveElapsed > 2 * moveBudget + budgetExtension) flags.timeUp = 1;
+    if (4 * static_cast<int64_t>(moveElapsed) >
+        2 * static_cast<int64_t>(moveBudget) + budgetExtension)
+        flags.timeUp = 1;
 
     if (!flags.timeUp) {
         moveScoreAtPly[0] = rootScore;
@@ -140,10 +148,12 @@ bool IsKingAttacked(Side side) {
 
 int32_t ControlMoveBudget(int16_t movesLeft, int32_t secondsLeft, int16_t overhead,
                           int16_t movesPerPeriod) {
-    const int32_t m = movesLeft;
-    int32_t budget = m + 3 == 0 ? 0 : secondsLeft / (m + 3) - overhead;
-    budget = budget + m * budget / (2 * static_cast<int32_t>(movesPerPeriod) + 1);
-    return budget;
+    // In 64 bits, whatever a game file held: the time over the moves can
+    // neither overflow nor divide the lowest number by -1.
+    const int64_t m = movesLeft;
+    int64_t budget = m + 3 == 0 ? 0 : secondsLeft / (m + 3) - overhead;
+    budget = budget + m * budget / (2 * static_cast<int64_t>(movesPerPeriod) + 1);
+    return WithinBudgetLimit(budget);
 }
 
 int32_t NextIterationExtension(int16_t score, const int16_t* second, int16_t average,
@@ -249,8 +259,7 @@ void ChooseComputerMove(Side side, int16_t mode) {
     }
 
     if (timeControlOn) {
-        periodClock.secondsLeft[side] -= moveElapsed + moveOverhead;
-        periodClock.movesLeft[side] = static_cast<int16_t>(periodClock.movesLeft[side] - 1);
+        ChargeMove(side, static_cast<int64_t>(moveElapsed) + moveOverhead);
         if (periodClock.movesLeft[side] == 0) StartControlPeriod();
     }
 

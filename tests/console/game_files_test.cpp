@@ -233,7 +233,7 @@ TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
     const std::vector<std::string> good = Lines(Read("good.game"));
     ASSERT_EQ(good.size(), 89u);
     ASSERT_EQ(good[86].substr(0, 5), "2590 ");  // ply 3: a2a4
-    const int e4 = 4 + 34;  // the line of an empty square
+    const int e4 = 4 + 34;                      // the line of an empty square
     const DamageCase cases[] = {
         {"header cut short", -1, "", 1},
         {"header number missing", 3, "1790 -4 37", 0},
@@ -242,6 +242,13 @@ TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
         {"computer and human on one side", 0, "1 1 5", 0},
         {"a side code beyond Black", 0, "3 1 5", 0},
         {"a header number beyond 16 bits", 1, "70000 1", 0},
+        // The clock fields: the control and the overhead are switches, and no
+        // clock runs beyond the longest control period either way.
+        {"a time control of 2", 2, "2 1", 0},
+        {"an overhead of -1", 2, "1 -1", 0},
+        {"the lowest 32-bit clock", 3, "-2147483648 -4 37 38", 0},
+        {"a clock beyond the longest period", 3, "1790 1966081 37 38", 0},
+        {"a clock overdrawn beyond it", 3, "-1966081 -4 37 38", 0},
         // The repetition count would walk the record back below its start.
         {"a negative last irreversible ply", 0, "1 2 -300", 0},
         {"kind 7 on a square", e4, "1793 0", 0},

@@ -224,4 +224,33 @@ TEST_F(GameFilesInTerminal, ADamagedFileIsRefusedAndTheGameGoesOnAsItWas) {
     Quit();
 }
 
+TEST_F(GameFilesInTerminal, ClockFieldsNoGameWritesAreRefusedAndTheExtremesArePlayedOn) {
+    StartGame();
+    Save("start.game");
+    std::vector<std::string> lines = Lines(*session.ReadFile("start.game"));
+    auto write = [&](const char* control, const char* clocks) {
+        lines[2] = control;
+        lines[3] = clocks;
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        session.WriteFile("clock.game", text);
+    };
+    // Under a control, four moves overdrawn and the lowest 32-bit clock: the
+    // budget once divided that number by -1.
+    write("1 1", "-2147483648 -2147483648 -4 -4");
+    EnterAndExpectMessage("get", "File name:");
+    EnterAndExpectMessage("clock.game", "Load failed");
+
+    // The most a game can run its clocks down: loaded, and the computer
+    // still answers a move.
+    write("1 1", "-1966080 -1966080 -4 -4");
+    Load("clock.game");
+    Enter("depth 2");
+    ASSERT_TRUE(session.TypeLine("e2e4"));
+    ASSERT_TRUE(session.WaitForTextAt(53, 17, "My move is: ")) << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
+    EXPECT_TRUE(session.Running());
+    Quit();
+}
+
 }  // namespace
