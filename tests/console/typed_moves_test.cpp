@@ -5,8 +5,10 @@
 #include <string>
 
 #include "board/notation.h"
+#include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
 #include "console_fixture.h"
+#include "position_compare.h"
 
 namespace {
 
@@ -233,6 +235,24 @@ TEST_F(TypedMoveTest, AMoveIsRefusedOnceTheRecordCannotHoldASearchAboveIt) {
             EXPECT_EQ(pos.gameLength, c.gameLength);
         }
     }
+}
+
+// The board the editor once let through with kings side by side: the king
+// typed to take the other, defended king is refused, and the lists are as
+// they were, Black's king still first in its list.
+TEST_F(TypedMoveTest, ARefusedKingCaptureLeavesThePieceListsInOrder) {
+    SetPosition(kStart);
+    pos.board[Sq("f1")] = kNone;
+    pos.color[Sq("f1")] = kNeutral;
+    pos.board[Sq("f7")] = kKing;
+    pos.color[Sq("f7")] = kWhite;
+    RebuildPosition();
+    const Position before = pos;
+    Move move = 0;
+    EXPECT_EQ(ParseUserMove("Kf8", 0, move), 0);
+    EXPECT_EQ(Message(), "Illegal Move!!");
+    EXPECT_EQ(pos.pieceList[kBlack][0], Sq("f8"));
+    ExpectSamePosition(before, pos, ListOrder::kExact);
 }
 
 }  // namespace
