@@ -7,6 +7,7 @@
 #include "console/input_end.h"
 #include "console/players.h"
 #include "console/status_panel.h"
+#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
 #include "search/driver.h"
@@ -153,6 +154,7 @@ void BoardEditor() {
     p.gameLength = 0;
     p.lastIrreversible = 1;
     firstMover = opponent;  // the human moves next
+    flags.gameOver = 0;     // the new position is a game in progress
     ClearRepetitionCounts();
     iterationDepth = 0;
     RebuildPosition();

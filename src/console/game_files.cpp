@@ -15,6 +15,7 @@
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "console/take_back.h"
+#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
 #include "platform/text_file.h"
@@ -298,6 +299,7 @@ void InstallGameImage(const GameFileImage& image) {
     if (periodClock.secondsLeft[kWhite] > 0) timeControlOn = 1;
     RebuildPosition();
     iterationDepth = 0;
+    flags.gameOver = 0;  // the game loaded goes on
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "console/clock.h"
 #include "console/players.h"
 #include "console/status_panel.h"
+#include "frame/flags.h"
 #include "search/driver.h"
 
 ParsedMove parsedMove;
@@ -59,6 +60,12 @@ int16_t ParseUserMove(const char* text, int16_t mode, Move& moveWord) {
     if (count == 0) return 0;
     if (count > 1) {
         PutMessage("Ambiguous Move!");
+        return 0;
+    }
+    // Once the game is over no side moves again, until a take-back, "new",
+    // "get" or "edit" gives a game in progress.
+    if (mode == 0 && flags.gameOver) {
+        PutMessage("Game over");
         return 0;
     }
     if (!GameRecordHasRoom()) {

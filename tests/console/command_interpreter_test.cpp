@@ -140,6 +140,37 @@ TEST_F(CommandTest, ForceModeEntersMovesForBothSides) {
     EXPECT_EQ(Panel(14), " 1:   Black");
 }
 
+// Once the game is over a typed move is refused, until a take-back, a new
+// game or the editor gives a game in progress (loading: game files' tests).
+TEST_F(CommandTest, AfterTheGameIsOverTypedMovesWaitForAGameInProgress) {
+    const struct {
+        const char* words;
+        const char* move;  // then accepted
+        const char* square;
+        Side mover;
+    } cases[] = {
+        {"undo", "e4", "e4", kWhite}, {"new", "e4", "e4", kWhite}, {"edit .", "d5", "d5", kBlack}};
+    for (const auto& c : cases) {
+        SetUp();
+        level = 5;  // a new game asks for no level
+        Turn("force e4 force");
+        ASSERT_EQ(pos.gameLength, 1);
+        ASSERT_EQ(opponent, kBlack);
+        flags.gameOver = 1;
+        TakeCapturedOutput();
+        Turn("d5 quit");
+        // The message line says so (and is wiped as the turn ends).
+        EXPECT_NE(TakeCapturedOutput().find("\x1b[6;53HGame over"), std::string::npos) << c.words;
+        EXPECT_EQ(pos.color[Sq("d5")], kNeutral) << c.words;
+        EXPECT_EQ(pos.gameLength, 1) << c.words;
+        Turn(std::string(c.words) + " quit");
+        EXPECT_EQ(flags.gameOver, 0) << c.words;
+        Turn(c.move);
+        EXPECT_EQ(pos.board[Sq(c.square)], kPawn) << c.words;
+        EXPECT_EQ(pos.color[Sq(c.square)], c.mover) << c.words;
+    }
+}
+
 TEST_F(CommandTest, AMoveEndsTheTurnAndLeavesTheRestOfTheLine) {
     Turn("e4 post\n");
     EXPECT_EQ(pos.board[Sq("e4")], kPawn);

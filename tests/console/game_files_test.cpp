@@ -227,6 +227,15 @@ struct DamageCase {
     int keep;             // with line -1: how many lines to keep
 };
 
+TEST_F(GameFileTest, ALoadedGameIsAGameInProgress) {
+    PlayAGame();
+    Run(SaveGameFile, "game.game\n");
+    flags.gameOver = 1;
+    Run(LoadGameFile, "game.game\n");
+    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_EQ(flags.gameOver, 0);
+}
+
 TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
     PlayAGame();
     Run(SaveGameFile, "good.game\n");

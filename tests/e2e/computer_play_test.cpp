@@ -175,4 +175,42 @@ TEST(ComputerPlay, AfterBlackAtTheStartTheHumanPlaysWhitesFirstMove) {
     Quit(session);
 }
 
+// Once the game is over no side moves again, until the game is taken back or
+// set up afresh; the editor's position is a game in progress.
+TEST(ComputerPlay, AfterTheEndOfTheGameTypedMovesAreRefused) {
+    // White to mate with Rj8; the human plays White.
+    const char* mateInOne = "edit # Kb6 Rj1 X Ka8 .";
+    {
+        TerminalSession session;
+        StartGame(session, "1");
+        Enter(session, "depth 2");
+        Enter(session, mateInOne);
+        Enter(session, "Rj8");
+        EXPECT_EQ(session.TextAt(kPanel, 24, 15), "Opponent mates!") << session.ScreenDump();
+        // The human, who has just moved, may not move again.
+        Enter(session, "Kc6");
+        EXPECT_EQ(session.TextAt(kPanel, 6, 9), "Game over") << session.ScreenDump();
+        EXPECT_EQ(session.TextAt(MiddleColumn("b6"), MiddleRow("b6"), 1), "K");
+        // Edited, the position is a game in progress: the computer answers.
+        Enter(session, "edit Zj8 Rj1 .");
+        Enter(session, "Rj7");
+        EXPECT_EQ(ComputerMove(session), "a8b8") << session.ScreenDump();
+        Quit(session);
+    }
+    {
+        // The computer plays both sides and mates; the side that mated may
+        // not move again from the prompt.
+        TerminalSession session;
+        StartGame(session, "1");
+        Enter(session, "depth 2");
+        Enter(session, mateInOne);
+        Enter(session, "both");
+        EXPECT_EQ(session.TextAt(kPanel, 24, 15), "Computer mates!") << session.ScreenDump();
+        Enter(session, "Kc6");
+        EXPECT_EQ(session.TextAt(kPanel, 6, 9), "Game over") << session.ScreenDump();
+        EXPECT_EQ(session.TextAt(MiddleColumn("b6"), MiddleRow("b6"), 1), "K");
+        Quit(session);
+    }
+}
+
 }  // namespace
