@@ -175,6 +175,21 @@ TEST(ComputerPlay, AfterBlackAtTheStartTheHumanPlaysWhitesFirstMove) {
     Quit(session);
 }
 
+TEST(ComputerPlay, WhiteWithBlackToMoveLetsTheHumanPlayBlack) {
+    TerminalSession session;
+    StartGame(session, "1");
+    Enter(session, "depth 2");
+    Enter(session, "force e2e4");  // White's move entered; Black is to move
+    Enter(session, "white");
+    EXPECT_EQ(ComputerMove(session), "") << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 1:   Black") << session.ScreenDump();
+    Enter(session, "e7e5");
+    const std::string reply = ComputerMove(session);
+    ASSERT_EQ(reply.size(), 4u) << session.ScreenDump();
+    EXPECT_TRUE(reply[1] == '1' || reply[1] == '2') << reply;
+    Quit(session);
+}
+
 // Once the game is over no side moves again, until the game is taken back or
 // set up afresh; the editor's position is a game in progress.
 TEST(ComputerPlay, AfterTheEndOfTheGameTypedMovesAreRefused) {
