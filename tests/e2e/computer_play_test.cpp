@@ -140,11 +140,13 @@ TEST(ComputerPlay, EightQueensAgainstABareKingStillGetAMove) {
 TEST(ComputerPlay, TheComputerMovesOnlyForTheSideToMove) {
     const struct {
         const char* name;
-        std::vector<std::string> lines;  // one at a time: each waits for the prompt
+        // One word a line: each line waits for the prompt after it, and a
+        // line of several words shows the prompt before each of them.
+        std::vector<std::string> lines;
         char computerRank;  // the rank the computer's man moved from: '2' White, '7' Black
     } cases[] = {
         // White's e2e4 entered in force mode: "go" gives the computer Black.
-        {"force e2e4 force go", {"force e2e4", "force", "go"}, '7'},
+        {"force e2e4 force go", {"force", "e2e4", "force", "go"}, '7'},
         {"go at the start", {"go"}, '2'},
     };
     for (const auto& c : cases) {
@@ -179,7 +181,8 @@ TEST(ComputerPlay, WhiteWithBlackToMoveLetsTheHumanPlayBlack) {
     TerminalSession session;
     StartGame(session, "1");
     Enter(session, "depth 2");
-    Enter(session, "force e2e4");  // White's move entered; Black is to move
+    Enter(session, "force");
+    Enter(session, "e2e4");  // White's move entered; Black is to move
     Enter(session, "white");
     EXPECT_EQ(ComputerMove(session), "") << session.ScreenDump();
     EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 1:   Black") << session.ScreenDump();
