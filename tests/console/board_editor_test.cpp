@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/playable.h"
+#include "console/players.h"
 #include "console_fixture.h"
 #include "fen_fixture.h"
 
@@ -100,6 +101,20 @@ TEST_F(BoardEditorTest, LeavingStartsAFreshGameWithCastlingByKindOnStartSquares)
     EXPECT_EQ(pos.material[kWhite], 1200 + 550 + 550 + 350);
     EXPECT_EQ(computer, kBlack);
     EXPECT_EQ(opponent, kWhite);
+}
+
+// The edited position is a game in progress with the human to move, and no
+// en passant square is left from the game before.
+TEST_F(BoardEditorTest, TheEditedPositionIsAGameInProgressWithTheHumanToMove) {
+    SetPosition("rnbcqkmbnr/pppppppppp/10/10/4P5/10/PPPP1PPPPP/RNBCQKMBNR b KQkq e3 0 1");
+    ASSERT_EQ(pos.epSquare, Sq("e3"));
+    flags.gameOver = 1;
+    firstMover = kWhite;
+    pos.gameLength = 3;
+    Edit(".\n");
+    EXPECT_EQ(pos.epSquare, kNoSquare);
+    EXPECT_EQ(flags.gameOver, 0);
+    EXPECT_EQ(GameSideToMove(), kBlack);  // the human plays Black here
 }
 
 TEST_F(BoardEditorTest, ShowsItsMenuAndTheSideBeingEdited) {

@@ -171,6 +171,17 @@ TEST_F(CommandTest, AfterTheGameIsOverTypedMovesWaitForAGameInProgress) {
     }
 }
 
+// "both" lets the computer move for the human's side only while the game
+// goes on and that side is to move.
+TEST_F(CommandTest, BothPlaysNothingOnceTheGameIsOver) {
+    level = 5;
+    depthLimit = 1;
+    flags.gameOver = 1;
+    Turn("both");
+    EXPECT_EQ(flags.bothSides, 1);
+    EXPECT_EQ(pos.gameLength, 0);
+}
+
 TEST_F(CommandTest, AMoveEndsTheTurnAndLeavesTheRestOfTheLine) {
     Turn("e4 post\n");
     EXPECT_EQ(pos.board[Sq("e4")], kPawn);
