@@ -10,6 +10,10 @@
 // The king of `side` is found at pieceList[side][0].
 int16_t SquareAttacked(Square square, Side side);
 
+// The same test on any board and colours (a board being checked before it
+// becomes the position): the king of `side` is looked for on the board.
+int16_t SquareAttackedOnBoard(const int16_t* board, const int16_t* color, Square square, Side side);
+
 // How two squares lie to each other, as bits: on one rank or file, on one
 // diagonal, a knight's jump apart, diagonal neighbours. A man on one square
 // can reach the other only along a relation its moves have.
