@@ -14,6 +14,11 @@ int16_t SquareAttacked(Square square, Side side);
 // becomes the position): the king of `side` is looked for on the board.
 int16_t SquareAttackedOnBoard(const int16_t* board, const int16_t* color, Square square, Side side);
 
+// 1 if the first man on the line from `square` through `toward` (which must
+// lie on one rank, file or diagonal with it) belongs to `side` and moves along
+// that line, else 0: the attack test of one ray.
+int16_t LineAttackToward(Square square, Square toward, Side side);
+
 // How two squares lie to each other, as bits: on one rank or file, on one
 // diagonal, a knight's jump apart, diagonal neighbours. A man on one square
 // can reach the other only along a relation its moves have.

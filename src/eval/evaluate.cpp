@@ -71,27 +71,54 @@ int16_t TermOf(Square sq, Side sideToMove) {
     }
 }
 
-// What the attack tests can be spared at a node whose parent the search has
-// searched. Before the last move neither king stood attacked where it
-// matters: the king of the side now to move was not attacked (the parent
-// would have been refused), and the mover's king was not when the parent was
-// not in check. A move of a man other than the king, and not a pawn's
-// diagonal move (which may be en passant), changes what attacks a king only
-// by uncovering a line through its from-square or by what the man now
-// reaches from its to-square. So a from-square off every line of a king and
-// a to-square out of the man's reach of it leave that king unattacked.
-void LastMoveLeftKingsAlone(int16_t ply, Square ownKing, Square enemyKing, bool& moverKingSafe,
-                            bool& ownKingSafe) {
+// The two attack tests of a node whose parent the search has searched,
+// answered from the last move alone where that is exact: 0 or 1, or -1 when
+// only the full test can tell.
+//
+// Before the last move the king of the side now to move was not attacked
+// (the parent would have been refused), nor was the mover's king when the
+// parent was not in check. A move of a man other than the king, and not a
+// pawn's diagonal move (which may be en passant), changes what attacks a
+// king only on the line through its from-square and by what the man reaches
+// from its to-square; those few rays are looked at and nothing else.
+struct LastMoveAttacks {
+    int16_t moverKing = -1;  // can the side to move take the mover's king?
+    int16_t ownKing = -1;    // is the side to move in check?
+};
+
+LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Square enemyKing) {
+    LastMoveAttacks result;
     const int16_t parent = ev.parentCheck[ply];
     const Square f = pos.lastMoveFrom;
     const Square t = pos.lastMoveTo;
-    if (parent == kParentUnknown || f < 0 || t < 0) return;
+    if (parent == kParentUnknown || f < 0 || t < 0) return result;
     const PieceKind mover = pos.board[t];
-    if (mover == kKing || (mover == kPawn && FileOf(f) != FileOf(t))) return;
+    if (mover == kKing || (mover == kPawn && FileOf(f) != FileOf(t))) return result;
+    const Side moverSide = opposite[side];
     const auto& relation = squareRelations.bits;
-    moverKingSafe = parent == kParentNotInCheck && (relation[f][enemyKing] & kAnyLine) == 0;
-    ownKingSafe = (relation[f][ownKing] & kAnyLine) == 0 &&
-                  (relation[t][ownKing] & reachRelations[mover]) == 0;
+
+    if (parent == kParentNotInCheck) {
+        result.moverKing = (relation[f][enemyKing] & kAnyLine) != 0
+                               ? LineAttackToward(enemyKing, f, side)
+                               : int16_t{0};
+    }
+
+    int16_t attacked = 0;
+    if ((relation[f][ownKing] & kAnyLine) != 0) attacked = LineAttackToward(ownKing, f, moverSide);
+    const uint8_t reach = relation[t][ownKing] & reachRelations[mover];
+    if (attacked == 0 && reach != 0) {
+        if (mover == kPawn) {
+            const JumpRow& captures = jumpRows[moveClass[moverSide][kPawn]][t];
+            for (int j = 0; j < captures.count; ++j)
+                if (captures.square[j] == ownKing) attacked = 1;
+        } else if ((reach & kKnightJump) != 0) {
+            attacked = 1;
+        } else {
+            attacked = LineAttackToward(ownKing, t, moverSide);
+        }
+    }
+    result.ownKing = attacked;
+    return result;
 }
 
 }  // namespace
@@ -111,22 +138,20 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
 
     const Square ownKing = pos.pieceList[side][0];
     const Square enemyKing = pos.pieceList[opponent][0];
-    bool moverKingSafe = false;
-    bool ownKingSafe = false;
-    LastMoveLeftKingsAlone(ply, ownKing, enemyKing, moverKingSafe, ownKingSafe);
+    const LastMoveAttacks known = AttacksAfterLastMove(side, ply, ownKing, enemyKing);
+    const bool kingCapture =
+        known.moverKing >= 0 ? known.moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
     if (!bareKingFlag && WantsFullScore(ply, alpha, beta, s)) {
         // The attack test tells whether the king can be taken just as the
         // attack map would, and a node that ends there needs no map.
-        if (!moverKingSafe && SquareAttacked(enemyKing, side))
-            return static_cast<int16_t>(10001 - ply);
+        if (kingCapture) return static_cast<int16_t>(10001 - ply);
         FillAttackMap(side, ev.attacks[side]);
         FillAttackMap(opponent, ev.attacks[opponent]);
         inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
         FullScore(side, s);
     } else {
-        if (!moverKingSafe && SquareAttacked(enemyKing, side))
-            return static_cast<int16_t>(10001 - ply);
-        inCheck = (!ownKingSafe && SquareAttacked(ownKing, opponent)) ? 1 : 0;
+        if (kingCapture) return static_cast<int16_t>(10001 - ply);
+        inCheck = known.ownKing >= 0 ? known.ownKing : SquareAttacked(ownKing, opponent);
         if (bareKingFlag) BareKingScore(side, s);
     }
 

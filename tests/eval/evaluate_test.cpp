@@ -288,6 +288,11 @@ TEST_F(EvalTest, SearchedParentSparesOnlyAttackTestsThatCannotChange) {
         "4k5/10/10/10/10/1N8/10/r3K5 w - - 0 1",     // in check: block, take or neither
         "4k5/10/10/10/10/10/10/4KM4 w - - 0 1",      // the marshal checks by line or jump
         "4k5/10/10/10/7c2/10/5B4/4K5 w - - 0 1",     // a pinned bishop
+        "4k5/10/4r5/10/10/10/4N5/4K5 w - - 0 1",     // a pinned knight
+        "4k5/10/10/10/1b8/10/3P6/4K5 w - - 0 1",     // a pinned pawn's pushes
+        "4k5/4p5/10/10/10/10/10/R4K4 w - - 0 1",     // rook lines, blocked or open
+        "r4k4/10/10/10/10/10/4P5/4K5 b - - 0 1",     // the same for Black
+        "3k6/10/2P7/10/10/10/10/4K5 w - - 0 1",      // a pawn push that checks
         "r4k3r/5q4/10/10/10/10/5M4/R4K3R b KQkq - 0 1",
         "rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w KQkq - 0 1",
     };
