@@ -77,10 +77,10 @@ int16_t TermOf(Square sq, Side sideToMove) {
 //
 // Before the last move the king of the side now to move was not attacked
 // (the parent would have been refused), nor was the mover's king when the
-// parent was not in check. A move of a man other than the king, and not a
-// pawn's diagonal move (which may be en passant), changes what attacks a
-// king only on the line through its from-square and by what the man reaches
-// from its to-square; those few rays are looked at and nothing else.
+// parent was not in check. A move of a man other than the king, and not an
+// en passant capture, changes what attacks a king only on the line through
+// its from-square and by what the man reaches from its to-square; those few
+// rays are looked at and nothing else.
 struct LastMoveAttacks {
     int16_t moverKing = -1;  // can the side to move take the mover's king?
     int16_t ownKing = -1;    // is the side to move in check?
@@ -93,7 +93,13 @@ LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Squ
     const Square t = pos.lastMoveTo;
     if (parent == kParentUnknown || f < 0 || t < 0) return result;
     const PieceKind mover = pos.board[t];
-    if (mover == kKing || (mover == kPawn && FileOf(f) != FileOf(t))) return result;
+    if (mover == kKing) return result;
+    if (mover == kPawn && FileOf(f) != FileOf(t)) {
+        // A pawn's diagonal move onto an empty square was en passant: it
+        // emptied a third square. The game record tells.
+        const int16_t n = pos.gameLength;
+        if (n <= 0 || n >= kGameRecordSize || gameRecord[n].capturedSide == kNeutral) return result;
+    }
     const Side moverSide = opposite[side];
     const auto& relation = squareRelations.bits;
 
