@@ -9,6 +9,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What the game itself needs, and what the tests need beside it.
 RUN_PACKAGES := cmake make g++
 TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# Installing: the manual pages and the desktop entry are checked by the tests.
+TEST_PACKAGES += groff desktop-file-utils
 
 .PHONY: run test build game deps test-deps clean
 
