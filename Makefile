@@ -11,8 +11,9 @@ RUN_PACKAGES := cmake make g++
 TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 # Installing: the manual pages and the desktop entry are checked by the tests.
 TEST_PACKAGES += groff desktop-file-utils
+PREFIX ?= /usr/local
 
-.PHONY: run test build game deps test-deps clean
+.PHONY: run test build game deps test-deps clean install uninstall
 
 # The game alone: no test or benchmark libraries are needed for it.
 run: game
@@ -47,6 +48,24 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the game, its two tools,
+# the manual pages, the documents and the desktop entry, through CMake's
+# install rules. build/install_manifest.txt then lists what was installed.
+install:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(RUN_PACKAGES)"
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNO_TESTS=OFF -DVARNO_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR)
+
+# Removes what the last make install from $(BUILD_DIR) put in place (give
+# the same DESTDIR): the files of its manifest, and the documents' folder.
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "No $(BUILD_DIR)/install_manifest.txt: nothing to remove"; exit 1; }
+	sed 's,^,$(DESTDIR),' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rm -f
+	sed -n 's,^,$(DESTDIR),; s,/copyright$$,,p' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	rm -f $(BUILD_DIR)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize
