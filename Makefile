@@ -11,9 +11,11 @@ RUN_PACKAGES := cmake make g++
 TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 # Installing: the manual pages and the desktop entry are checked by the tests.
 TEST_PACKAGES += groff desktop-file-utils
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
 PREFIX ?= /usr/local
+DEB_BUILD_DIR ?= build-deb
 
-.PHONY: run test build game deps test-deps clean install uninstall
+.PHONY: run test build game deps test-deps clean install uninstall deb deb-check
 
 # The game alone: no test or benchmark libraries are needed for it.
 run: game
@@ -67,5 +69,20 @@ uninstall:
 	sed -n 's,^,$(DESTDIR),; s,/copyright$$,,p' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
 	rm -f $(BUILD_DIR)/install_manifest.txt
 
+# The Debian package, built with the compiler flags of Debian's own packages.
+deb:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(DEB_PACKAGES)"
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNO_TESTS=OFF -DVARNO_BENCH=OFF \
+	  -DVARNO_DEB=ON -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
+	cd $(DEB_BUILD_DIR) && cpack -G DEB
+
+# The package, then lintian on it: any error fails.
+deb-check: deb
+	lintian --fail-on error $(DEB_BUILD_DIR)/varnochess_*_amd64.deb
+
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize
+	rm -rf $(BUILD_DIR) build-sanitize $(DEB_BUILD_DIR)
