@@ -2,7 +2,48 @@
 
 #include <cstdlib>
 
+#include <cstring>
+
+#include "frame/version.h"
 #include "platform/standard_error.h"
+#include "platform/standard_output.h"
+
+const char* const kHelpText =
+    "Usage: varnochess [-a|+a] [-h|+h] [-xNUMBER] [SECONDS | MOVES MINUTES]\n"
+    "       varnochess -t\n"
+    "       varnochess --help | --version\n"
+    "Chess on a 10x8 board with the cardinal and the marshal, against the\n"
+    "computer, on an 80x25 ANSI terminal.\n"
+    "\n"
+    "  -a          the computer thinks on your time (easy mode off)\n"
+    "  +a          the computer does not think on your time (the default)\n"
+    "  -h          play without the transposition table\n"
+    "  +h          play with the transposition table (the default)\n"
+    "  -t          create hash.dat if needed, report on it, fill it and leave\n"
+    "  -xNUMBER    set the evaluation window xwndw to NUMBER\n"
+    "  --help      print this help and leave\n"
+    "  --version   print the version and leave\n"
+    "\n"
+    "  SECONDS        one number: a fixed time per move in seconds\n"
+    "  MOVES MINUTES  two numbers: MOVES moves in MINUTES minutes\n"
+    "With no number the game asks for a level. Numbers are decimal, 0x hexadecimal\n"
+    "or 0 octal. Type \"help\" at the prompt for the commands; see varnochess(6).\n";
+
+bool AnswerInfoRequest(int argc, char** argv) {
+    for (int i = 1; i < argc && (argv[i][0] == '-' || argv[i][0] == '+'); ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            WriteStandardOutput(kHelpText);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            WriteStandardOutput("varnochess ");
+            WriteStandardOutput(kProgramVersion);
+            WriteStandardOutput("\n");
+            return true;
+        }
+    }
+    return false;
+}
 
 int16_t ParseIntegerLiteral(const char* text) {
     // strtoll with base 0 reads exactly this notation; the value is then cut

@@ -16,6 +16,15 @@ struct CommandLine {
 
 inline constexpr const char* kUsageLine = "Usage: varnochess [-a] [-t] [-x xwndw]\n";
 
+// The two long words, taken before the single-letter options: if one of the
+// arguments read as options is exactly "--help" or "--version" (the first
+// of them counts), its text is written to standard output and the result is
+// true; the program then ends with status 0 without setting anything up.
+bool AnswerInfoRequest(int argc, char** argv);
+
+// What --help prints: the usage with every option and the number forms.
+extern const char* const kHelpText;
+
 // Reads the arguments after the program name. An option with an unknown
 // letter writes the usage line to standard error and reading goes on. The
 // t option stops the reading at once.

@@ -29,6 +29,7 @@ int ExitProgram() {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    if (AnswerInfoRequest(argc, argv)) return 0;
     if (!AllocateTables()) return 1;
 
     const CommandLine line = ReadCommandLine(argc, argv);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/version.h"
+
 namespace {
 
 CommandLine Read(std::vector<std::string> args) {
@@ -90,6 +92,53 @@ TEST(CommandLineTest, UnknownLettersAreSkippedAndReadingGoesOn) {
     EXPECT_EQ(line.easy, 0);
     ASSERT_EQ(line.numberCount, 1);
     EXPECT_EQ(line.numbers[0], 15);
+}
+
+// The long words are looked for among the arguments read as options, before
+// any single-letter option is acted on; the first one found counts.
+TEST(InfoRequestTest, HelpAndVersionAmongTheOptions) {
+    const std::string version = std::string("varnochess ") + kProgramVersion + "\n";
+    const std::string help = kHelpText;
+    struct {
+        std::vector<std::string> args;
+        bool answered;
+        std::string output;
+    } cases[] = {
+        {{"--version"}, true, version},
+        {{"--help"}, true, help},
+        {{"-a", "+h", "--version"}, true, version},
+        {{"-t", "--help"}, true, help},  // before -t stops the reading
+        {{"--version", "--help"}, true, version},
+        {{"-x5", "--help", "--version"}, true, help},
+        {{}, false, ""},
+        {{"30", "--help"}, false, ""},  // a number ends the options
+        {{"--helpme"}, false, ""},
+        {{"-version"}, false, ""},
+        {{"--"}, false, ""},
+        {{"+-help"}, false, ""},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "varnochess");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        const bool answered = AnswerInfoRequest(static_cast<int>(args.size()), argv.data());
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0] + " ...";
+        EXPECT_EQ(answered, c.answered) << shown;
+        EXPECT_EQ(out, c.output) << shown;
+    }
+}
+
+// The help names every option and both number forms.
+TEST(InfoRequestTest, HelpNamesEveryOptionAndTheNumberForms) {
+    const std::string help = kHelpText;
+    for (const char* item : {"-a", "+a", "-h", "+h", "-t", "-xNUMBER", "--help", "--version",
+                             "[SECONDS | MOVES MINUTES]", "SECONDS ", "MOVES MINUTES "}) {
+        EXPECT_NE(help.find(item), std::string::npos) << item;
+    }
 }
 
 }  // namespace
