@@ -37,16 +37,20 @@ void WholeScreen() {
     RefreshBoard(0, 0, 1, 0);
 }
 
-// Reads the answer to a settings prompt. Only a number changes the setting;
-// anything else stays unread for the next command word.
-void AskNumber(const char* prompt, int16_t& setting, int16_t (*convert)(int16_t)) {
+// Reads the answer to a settings prompt. Only a number within the
+// setting's range changes it; a number out of range is read and refused,
+// anything else stays unread for the next command word. The answer is not
+// left standing on the message line.
+void AskNumber(const char* prompt, int16_t& setting, int16_t low, int16_t high,
+               int16_t (*convert)(int16_t)) {
     PutMessage(prompt);
     long answer = 0;
     TakeEchoedLineLength();
     const InputStatus status = ReadNumber(&answer);
     RedrawBoardAfterLongEcho(static_cast<int16_t>(kMessageColumn + std::strlen(prompt)));
+    EraseMessage();
     if (status == InputStatus::kOk) {
-        setting = convert(static_cast<int16_t>(answer));
+        if (answer >= low && answer <= high) setting = convert(static_cast<int16_t>(answer));
     } else if (status == InputStatus::kEndOfInput) {
         NoteEndOfInput();
     }
@@ -300,21 +304,31 @@ void ShowCommandSummary() {
     WholeScreen();
 }
 
+// The ranges of the settings. The windows and xwndw are margins added to
+// scores of at most 10000 either way; contempt is the score of a draw and
+// stays below the mate band; a mate in 1 to 500 moves keeps the mate
+// threshold between 9000 and 9998; the depth runs from one ply to the
+// deepest iteration the search makes.
+constexpr int16_t kLargestWindow = 9999;
+constexpr int16_t kLargestContempt = 8999;
+constexpr int16_t kLongestMateSearch = 500;
+
 void AskAwindow() {
-    AskNumber("Awindow= ", Awindow, AsTyped);
+    AskNumber("Awindow= ", Awindow, 0, kLargestWindow, AsTyped);
 }
 void AskBwindow() {
-    AskNumber("Bwindow= ", Bwindow, AsTyped);
+    AskNumber("Bwindow= ", Bwindow, 0, kLargestWindow, AsTyped);
 }
 void AskMateSearch() {
-    AskNumber("Enter moves Cmptr should mate in: ", mateThreshold, MateThresholdFor);
+    AskNumber("Enter moves Cmptr should mate in: ", mateThreshold, 1, kLongestMateSearch,
+              MateThresholdFor);
 }
 void AskDepthLimit() {
-    AskNumber("depth= ", depthLimit, AsTyped);
+    AskNumber("depth= ", depthLimit, 1, kMaxIterationDepth, AsTyped);
 }
 void AskContempt() {
-    AskNumber("contempt= ", contempt, AsTyped);
+    AskNumber("contempt= ", contempt, -kLargestContempt, kLargestContempt, AsTyped);
 }
 void AskXwndw() {
-    AskNumber("xwndw= ", ev.xwndw, AsTyped);
+    AskNumber("xwndw= ", ev.xwndw, 0, INT16_MAX, AsTyped);
 }

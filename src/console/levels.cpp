@@ -28,19 +28,23 @@ void ChooseLevel() {
     moveOverhead = 1;
     controlMoves = 60;
     controlMinutes = 5;
-    PlaceCursor(20, 17);
-    ConsoleWrite("Enter Level: ");
-    long answer = 0;
-    const InputStatus status = ReadNumber(&answer);
-    if (status == InputStatus::kOk) {
-        level = static_cast<int32_t>(answer);
-        const auto choice = static_cast<int16_t>(level);
-        if (choice >= 1 && choice <= kLevels) {
-            controlMoves = levelTable[choice - 1].controlMoves;
-            controlMinutes = levelTable[choice - 1].controlMinutes;
+    // A number outside the menu is asked for again, not taken as 60 moves
+    // in 5 minutes while the summary shows the number typed.
+    for (;;) {
+        PlaceCursor(20, 17);
+        ConsoleWrite("Enter Level: ");
+        ClearToLineEnd();
+        long answer = 0;
+        const InputStatus status = ReadNumber(&answer);
+        if (status == InputStatus::kOk) {
+            if (answer < 1 || answer > kLevels) continue;
+            level = static_cast<int32_t>(answer);
+            controlMoves = levelTable[answer - 1].controlMoves;
+            controlMinutes = levelTable[answer - 1].controlMinutes;
+        } else if (status == InputStatus::kEndOfInput) {
+            NoteEndOfInput();
         }
-    } else if (status == InputStatus::kEndOfInput) {
-        NoteEndOfInput();
+        break;
     }
     timeControlOn = controlMoves > 1 ? 1 : 0;
     StartControlPeriod();
