@@ -1,5 +1,7 @@
 #include "console/clock.h"
 
+#include <cstdint>
+
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "frame/flags.h"
@@ -28,7 +30,28 @@ constexpr int16_t kClockColumn = 65;
 constexpr int16_t kTopRow = 2;
 constexpr int16_t kBottomRow = 23;
 constexpr int32_t kClockCheckInterval = 50;
+constexpr int64_t kMicrosecondsPerSecond = 1000000;
+
+// The move timer's start on the finer clock: the node rate is measured with
+// it, so a search shorter than a second still shows its rate.
+int64_t moveStartMicroseconds = 0;
 }  // namespace
+
+void StartMoveTimer() {
+    moveStart = ClockSeconds();
+    moveStartMicroseconds = MonotonicMicroseconds();
+}
+
+void StartComputersTime() {
+    CheckClock(1);
+    moveElapsed = 0;
+}
+
+int32_t RatePerSecond(int32_t count, int64_t microseconds) {
+    if (microseconds <= 0) return 0;
+    const int64_t rate = static_cast<int64_t>(count) * kMicrosecondsPerSecond / microseconds;
+    return rate > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rate);
+}
 
 int32_t ClockSeconds() {
     return MonotonicSeconds();
@@ -46,11 +69,15 @@ void CheckClock(int16_t mode) {
         // The first iteration is never cut short by time.
         if (moveElapsed > moveBudget + budgetExtension && iterationDepth > 1) flags.timeUp = 1;
         lastElapsed = moveElapsed;
+        const int64_t thought = MonotonicMicroseconds() - moveStartMicroseconds;
         if (mode == 1) {
-            moveStart = ClockSeconds();
+            StartMoveTimer();
             lastElapsed = 0;
         }
-        nodeRate = moveElapsed > 0 ? nodeCount / (moveElapsed + ponderCredit) : 0;
+        // The time thought on the human's turn counts with the nodes it
+        // searched.
+        nodeRate = thought > 0 ? RatePerSecond(nodeCount, thought + ponderCredit * kMicrosecondsPerSecond)
+                               : 0;
         nextClockCheck = nodeCount + kClockCheckInterval;
         ShowClock();
     }

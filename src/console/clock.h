@@ -32,6 +32,15 @@ extern int32_t nodeRate;         // nodes per second, shown in the panel
 // time never charges a side for time it did not spend.
 int32_t ClockSeconds();
 
+// Starts the move timer now (moveStart) without measuring anything.
+void StartMoveTimer();
+// The computer begins to think: the move timer starts now, so that a pause
+// at the prompt is not counted as time it has spent.
+void StartComputersTime();
+
+// Events per second over a time measured in microseconds; 0 for no time.
+int32_t RatePerSecond(int32_t count, int64_t microseconds);
+
 // Mode 0: the periodic check of a running search (every 50 nodes). It polls
 // the keyboard (a key stops the search and ends a computer match) and, once
 // per elapsed second, tests the budget and refreshes the clock field.

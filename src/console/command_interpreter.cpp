@@ -118,6 +118,7 @@ void CommandHint() {
 void CommandBoth() {
     Toggle(flags.bothSides);
     iterationDepth = 0;
+    StartComputersTime();
     ChooseComputerMove(opponent, 1);
     command.done = 1;
 }
@@ -195,7 +196,7 @@ constexpr Command commands[] = {
 // pressed or the search ends by itself, and takes the reply back. What the
 // search found is kept for the turn if the human then plays that reply.
 void ThinkOnHumansTime() {
-    moveStart = ClockSeconds();
+    StartMoveTimer();
     FormatMove(static_cast<Square>(hintMove >> 8), static_cast<Square>(hintMove & 0xFF), 0);
     std::strcpy(command.word, moveText1);
     const int16_t savedEpSquare = pos.epSquare;
@@ -254,7 +255,7 @@ void AwaitCommand() {
     }
 
     EraseMessage();
-    CheckClock(1);
+    StartComputersTime();
     if (flags.force) {
         computer = opponent;
         opponent = opposite[computer];

@@ -65,7 +65,7 @@ void StartNewGame() {
         ChooseLevel();
     }
     RebuildPosition();
-    moveStart = ClockSeconds();
+    StartMoveTimer();
     CheckClock(1);
     RefreshBoard(0, 0, 1, 0);
 }

@@ -114,6 +114,30 @@ TEST_F(ClockTest, TheNodeRateCountsTheTimeThoughtOnTheHumansTurn) {
     EXPECT_EQ(Panel(21), "N =   9000, N/Sec= 1000");
 }
 
+// A search of a quarter of a second once showed a rate of 0: the rate was
+// taken over whole seconds.
+TEST_F(ClockTest, TheNodeRateOfAShortSearchIsMeasuredOnTheFinerClock) {
+    const struct {
+        int64_t microseconds;
+        int32_t rate;
+    } cases[] = {{250000, 12000}, {999999, 3000}, {1500000, 2000}};
+    for (const auto& c : cases) {
+        SetUp();
+        CheckClock(1);
+        nodeCount = 3000;
+        AdvanceClockMicrosecondsForTest(c.microseconds);
+        CheckClock(1);
+        EXPECT_EQ(nodeRate, c.rate) << c.microseconds;
+    }
+}
+
+TEST(RatePerSecondTest, NoTimeGivesNoRateAndAHugeOneStopsAtTheLargestCount) {
+    EXPECT_EQ(RatePerSecond(5000, 0), 0);
+    EXPECT_EQ(RatePerSecond(5000, -3), 0);
+    EXPECT_EQ(RatePerSecond(5000, 500000), 10000);
+    EXPECT_EQ(RatePerSecond(3000000, 1), INT32_MAX);
+}
+
 TEST_F(ClockTest, AControlPeriodFillsBothClocksOrSetsTheTimePerMove) {
     timeControlOn = 1;
     controlMoves = 40;

@@ -233,6 +233,23 @@ TEST_F(CommandTest, TheBoardIsDrawnAgainAfterAnEchoPastTheRightEdge) {
     }
 }
 
+// Ten minutes idle at the prompt were once counted as the computer's time,
+// so "both" and "go" stopped after the first iteration. With the clock
+// standing still from the command on, the search runs to its depth limit.
+TEST_F(CommandTest, APauseAtThePromptIsNotTheComputersTime) {
+    for (const char* word : {"go", "both"}) {
+        SetUp();
+        depthLimit = 3;
+        CheckClock(1);  // the end of the last move
+        AdvanceClockForTest(600);
+        Turn(std::string(word) + "\n");
+        if (std::string(word) == "go") ChooseComputerMove(computer, 1);
+        ASSERT_EQ(pos.gameLength, 1) << word;
+        EXPECT_EQ(gameRecord[1].depth, 3) << word;
+        EXPECT_EQ(gameRecord[1].time, 0) << word;
+    }
+}
+
 TEST_F(CommandTest, RandomStaysOnUntilANewGame) {
     Turn("random random quit");
     EXPECT_EQ(ev.randomSpread, 6);
