@@ -8,7 +8,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,12 +20,14 @@ constexpr const char* kUtf8Light = "\xE2\x96\x91";  // U+2591
 constexpr const char* kUtf8Dark = "\xE2\x96\x93";   // U+2593
 constexpr const char* kCp437Light = "\xB0";
 constexpr const char* kCp437Dark = "\xB2";
+constexpr const char* kAsciiLight = ".";
+constexpr const char* kAsciiDark = "#";
 
 struct ConsoleState {
     bool capturing = false;
     std::string captured;
     bool charsetDecided = false;
-    bool utf8 = false;
+    ShadeCharset charset = ShadeCharset::kUtf8;
     // How much of the erase-display sequence ESC [ 2 J the output has just
     // ended with (0..3), so the cursor can be homed right after it.
     int eraseMatched = 0;
@@ -91,29 +95,57 @@ void SendText(const char* text, std::size_t length) {
     Emit(out, used);
 }
 
-// Reads the character set of the user's locale. The program's own locale is
-// put back afterwards, so formatted input and output keep the "C" rules.
-bool LocaleIsUtf8() {
+// A character set's name compared without case, blanks, '-' and '_', so
+// that "ISO-8859-1", "iso88591" and "ISO_8859-1" are one name.
+std::string CanonicalCharsetName(const char* name) {
+    std::string canonical;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '-' || *c == '_' || *c == ' ') continue;
+        canonical += (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
+    }
+    return canonical;
+}
+
+// The character set of the user's locale. When the locale the environment
+// names is not installed, the character set its name gives counts (a
+// Latin-1 terminal stays one though its locale is missing here). The
+// program's own locale is put back afterwards, so formatted input and
+// output keep the "C" rules.
+ShadeCharset LocaleShadeCharset() {
     char saved[256] = "C";
     if (const char* current = setlocale(LC_CTYPE, nullptr)) {
         std::snprintf(saved, sizeof saved, "%s", current);
     }
-    bool utf8 = false;
+    ShadeCharset charset = ShadeCharset::kUtf8;
     if (setlocale(LC_CTYPE, "") != nullptr) {
         const char* codeset = nl_langinfo(CODESET);
-        utf8 = codeset != nullptr &&
-               (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+        charset = ShadeCharsetFor(codeset != nullptr ? codeset : "", MB_CUR_MAX == 1);
+    } else {
+        const char* name = nullptr;
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(variable);
+            if (value != nullptr && *value != '\0') {
+                name = value;
+                break;
+            }
+        }
+        const char* dot = name != nullptr ? std::strchr(name, '.') : nullptr;
+        if (dot != nullptr) {
+            std::string codeset(dot + 1);
+            codeset = codeset.substr(0, codeset.find('@'));
+            charset = ShadeCharsetFor(codeset.c_str(), true);
+        }
     }
     setlocale(LC_CTYPE, saved);
-    return utf8;
+    return charset;
 }
 
-bool ShadesAreUtf8() {
+ShadeCharset DecidedCharset() {
     if (!console.charsetDecided) {
-        console.utf8 = LocaleIsUtf8();
+        console.charset = LocaleShadeCharset();
         console.charsetDecided = true;
     }
-    return console.utf8;
+    return console.charset;
 }
 
 }  // namespace
@@ -151,12 +183,40 @@ void ConsoleBell() {
     ConsoleChar('\a');
 }
 
+ShadeCharset ShadeCharsetFor(const char* codeset, bool singleByte) {
+    const std::string name = CanonicalCharsetName(codeset);
+    if (name == "UTF8") return ShadeCharset::kUtf8;
+    if (name == "IBM437" || name == "CP437" || name == "437") return ShadeCharset::kCp437;
+    // Seven bits only: no upper half to hold shades of any kind.
+    if (name.empty() || name == "ANSIX3.41968" || name == "ASCII" || name == "USASCII" ||
+        name == "646" || name == "ISO646US") {
+        return ShadeCharset::kUtf8;
+    }
+    return singleByte ? ShadeCharset::kAscii : ShadeCharset::kUtf8;
+}
+
 const char* LightShade() {
-    return ShadesAreUtf8() ? kUtf8Light : kCp437Light;
+    switch (DecidedCharset()) {
+        case ShadeCharset::kCp437:
+            return kCp437Light;
+        case ShadeCharset::kAscii:
+            return kAsciiLight;
+        case ShadeCharset::kUtf8:
+            break;
+    }
+    return kUtf8Light;
 }
 
 const char* DarkShade() {
-    return ShadesAreUtf8() ? kUtf8Dark : kCp437Dark;
+    switch (DecidedCharset()) {
+        case ShadeCharset::kCp437:
+            return kCp437Dark;
+        case ShadeCharset::kAscii:
+            return kAsciiDark;
+        case ShadeCharset::kUtf8:
+            break;
+    }
+    return kUtf8Dark;
 }
 
 void StartOutputCapture() {
@@ -178,7 +238,11 @@ void StopOutputCapture() {
 }
 
 void SetShadeCharsetForTest(bool utf8) {
-    console.utf8 = utf8;
+    SetShadeCharsetForTest(utf8 ? ShadeCharset::kUtf8 : ShadeCharset::kCp437);
+}
+
+void SetShadeCharsetForTest(ShadeCharset charset) {
+    console.charset = charset;
     console.charsetDecided = true;
 }
 
