@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -31,6 +32,13 @@ struct ConsoleState {
     // How much of the erase-display sequence ESC [ 2 J the output has just
     // ended with (0..3), so the cursor can be homed right after it.
     int eraseMatched = 0;
+    // The cursor as the output leaves it, and the control sequence being
+    // read through (escape seen, its parameters so far).
+    int row = 1;
+    int column = 1;
+    int sequence = 0;  // 0 none, 1 after ESC, 2 inside ESC [
+    int parameters[2] = {0, 0};
+    int parameterCount = 0;
 };
 
 ConsoleState console;
@@ -72,6 +80,47 @@ bool CompletesErase(char c) {
     return false;
 }
 
+// Follows one byte of output with the cursor position.
+void TrackCursor(unsigned char c) {
+    if (console.sequence == 1) {
+        console.sequence = c == '[' ? 2 : 0;
+        console.parameters[0] = console.parameters[1] = 0;
+        console.parameterCount = 0;
+        return;
+    }
+    if (console.sequence == 2) {
+        if (c >= '0' && c <= '9') {
+            int& p = console.parameters[console.parameterCount < 2 ? console.parameterCount : 1];
+            p = p * 10 + (c - '0');
+            return;
+        }
+        if (c == ';') {
+            if (console.parameterCount < 1) ++console.parameterCount;
+            return;
+        }
+        if (c >= 0x40 && c <= 0x7E) {
+            console.sequence = 0;
+            if (c == 'H') {
+                console.row = console.parameters[0] > 0 ? console.parameters[0] : 1;
+                console.column = console.parameters[1] > 0 ? console.parameters[1] : 1;
+            }
+        }
+        return;
+    }
+    if (c == 0x1b) {
+        console.sequence = 1;
+    } else if (c == '\r') {
+        console.column = 1;
+    } else if (c == '\n') {
+        if (console.row < kScreenRows) ++console.row;
+    } else if (c == '\b') {
+        if (console.column > 1) --console.column;
+    } else if ((c >= 0x20 && c < 0x7F) || c >= 0xC0 || (c >= 0x80 && c < 0xC0 && console.charset == ShadeCharset::kCp437)) {
+        // A UTF-8 character takes one column, counted at its first byte.
+        if (console.column < kScreenColumns) ++console.column;
+    }
+}
+
 // Translates a text for the terminal and sends it in a few large writes:
 // a line feed becomes carriage return and line feed, an erase of the display
 // gains the cursor home. Everything is out before it returns.
@@ -86,10 +135,12 @@ void SendText(const char* text, std::size_t length) {
         char c = text[i];
         if (c == '\n') out[used++] = '\r';
         out[used++] = c;
+        TrackCursor(static_cast<unsigned char>(c));
         if (CompletesErase(c)) {
             out[used++] = '\x1b';
             out[used++] = '[';
             out[used++] = 'H';
+            console.row = console.column = 1;
         }
     }
     Emit(out, used);
@@ -181,6 +232,20 @@ void ConsolePrintf(const char* format, ...) {
 
 void ConsoleBell() {
     ConsoleChar('\a');
+}
+
+int CursorColumn() {
+    return console.column;
+}
+
+int CursorRow() {
+    return console.row;
+}
+
+bool TerminalTooSmall() {
+    winsize size{};
+    if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    return size.ws_col < kScreenColumns || size.ws_row < kScreenRows;
 }
 
 ShadeCharset ShadeCharsetFor(const char* codeset, bool singleByte) {

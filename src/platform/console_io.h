@@ -22,6 +22,18 @@ void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2))
 // The bell character.
 void ConsoleBell();
 
+// Where the output has left the cursor (1-based), followed through the
+// cursor positioning, erase and carriage-return sequences the program sends;
+// every printed character counts one column, up to the right edge.
+int CursorColumn();
+int CursorRow();
+// The width of the game's screen.
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+// True when the terminal on standard output is known to be smaller than
+// 80 x 25 (never when the size cannot be read).
+bool TerminalTooSmall();
+
 // The light and dark shade of the board cells, in the character set of the
 // user's locale: U+2591 and U+2593 in UTF-8, the code page 437 bytes 0xB0
 // and 0xB2 for code page 437 itself, and '.' and '#' for any other 8-bit

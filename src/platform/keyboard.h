@@ -2,9 +2,11 @@
 // with the usual formatted-input rules, a non-blocking key poll and a
 // single-key wait.
 //
-// When standard input is a terminal the poll and the wait switch it to
-// single-key mode for their duration and restore it afterwards; the terminal
-// mode is always restored when the program ends. When standard input is not
+// When standard input is a terminal it is switched, at its first use, to
+// single keys without the terminal's echo: the program echoes a typed line
+// itself, behind the prompt, within the screen's width, with Backspace,
+// Ctrl-U and Ctrl-W for editing. The terminal's mode is restored when the
+// program ends, also on a signal that ends it, and while it is stopped. When standard input is not
 // a terminal there is no keyboard: KeyPoll finds no key and WaitKey returns
 // at once, so a file of words piped in plays exactly as if typed.
 #pragma once
@@ -46,6 +48,11 @@ int KeyPoll();
 // Returns pendingKey at once when it holds a key (and empties it); otherwise
 // waits for one key and echoes it.
 int WaitKey();
+
+// The routine that draws the whole screen again, called where the program
+// waits for keys when the terminal has been resized or the program resumed,
+// and on Ctrl-L. The line being typed is echoed again after it.
+void SetScreenRedraw(void (*redraw)());
 
 // Puts the terminal back in the mode it had at start-up. Safe to call more
 // than once; also done automatically at program exit.
