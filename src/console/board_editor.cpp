@@ -5,6 +5,7 @@
 #include "console/board_display.h"
 #include "console/input_end.h"
 #include "console/players.h"
+#include "console/screen_redraw.h"
 #include "console/status_panel.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
@@ -82,13 +83,12 @@ bool BoardIsPlayable(const int16_t* board, const int16_t* color) {
     return true;
 }
 
-void BoardEditor() {
-    Position& p = pos;
-    for (Square sq = 0; sq < kSquares; ++sq) {
-        editorBackup.board[sq] = p.board[sq];
-        editorBackup.color[sq] = p.color[sq];
-    }
+namespace {
 
+Side shownEditSide = kWhite;
+
+// The editor's screen: the board, the menu and the side being edited.
+void DrawEditorScreen() {
     ClearScreen();
     RefreshBoard(0, 0, 1, 0);
     PlaceCursor(kMenuColumn, 3);
@@ -97,12 +97,29 @@ void BoardEditor() {
     ConsoleWrite("#   Clear board");
     PlaceCursor(kMenuColumn, 5);
     ConsoleWrite("X   Change sides");
+    PlaceCursor(kMenuColumn, kEditingRow);
+    ConsolePrintf("Editing: %s", sideName[shownEditSide]);
     PlaceCursor(kMenuColumn, kPromptRow);
     ConsoleWrite("Enter piece & location: ");
+}
+
+}  // namespace
+
+void BoardEditor() {
+    Position& p = pos;
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        editorBackup.board[sq] = p.board[sq];
+        editorBackup.color[sq] = p.color[sq];
+    }
+
     Side editSide = kWhite;
+    shownEditSide = editSide;
+    DrawEditorScreen();
+    SetViewPainter(DrawEditorScreen);
 
     bool refused = false;
     for (;;) {
+        shownEditSide = editSide;
         PlaceCursor(kMenuColumn, kEditingRow);
         ConsolePrintf("Editing: %s", sideName[editSide]);
         PlaceCursor(kAnswerColumn, kPromptRow);
@@ -151,6 +168,8 @@ void BoardEditor() {
     ClearRepetitionCounts();
     iterationDepth = 0;
     RebuildPosition();
+    SetViewPainter(nullptr);
     ClearScreen();
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
 }

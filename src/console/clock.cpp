@@ -1,6 +1,7 @@
 #include "console/clock.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "console/players.h"
 #include "console/status_panel.h"
@@ -35,7 +36,28 @@ constexpr int64_t kMicrosecondsPerSecond = 1000000;
 // The move timer's start on the finer clock: the node rate is measured with
 // it, so a search shorter than a second still shows its rate.
 int64_t moveStartMicroseconds = 0;
+
+// What each side's clock field shows, to draw it again after the screen
+// has been cleared.
+char clockField[2][24] = {"", ""};
+
+int16_t ClockRow(Side side) {
+    const bool atBottom = (side == kWhite) == !flags.reverse;
+    return atBottom ? kBottomRow : kTopRow;
+}
 }  // namespace
+
+void RedrawClocks() {
+    for (Side side : {kWhite, kBlack}) {
+        if (clockField[side][0] == '\0') continue;
+        PlaceCursor(kClockColumn, ClockRow(side));
+        ConsoleWrite(clockField[side]);
+    }
+}
+
+void ForgetClocks() {
+    clockField[kWhite][0] = clockField[kBlack][0] = '\0';
+}
 
 void StartMoveTimer() {
     moveStart = ClockSeconds();
@@ -90,10 +112,11 @@ void ShowClock() {
     int32_t seconds = t - 60 * minutes;
     if (minutes < 0) minutes = 0;
     if (seconds < 0) seconds = 0;
-    const bool whiteAtBottom = !flags.reverse;
-    const bool atBottom = (sideToMove == kWhite) == whiteAtBottom;
-    PlaceCursor(kClockColumn, atBottom ? kBottomRow : kTopRow);
-    ConsolePrintf("%d:%2d   ", static_cast<int>(minutes), static_cast<int>(seconds));
+    PlaceCursor(kClockColumn, ClockRow(sideToMove));
+    char& field = clockField[sideToMove][0];
+    std::snprintf(&field, sizeof clockField[0], "%d:%2d   ", static_cast<int>(minutes),
+                  static_cast<int>(seconds));
+    ConsoleWrite(&field);
     if (flags.post) ShowNodeStats(nodeCount, nodeRate);
 }
 

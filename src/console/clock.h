@@ -52,6 +52,11 @@ void CheckClock(int16_t mode);
 // under a time control the side's time left in the period.
 void ShowClock();
 
+// Writes both clock fields again as they last stood (after the screen was
+// cleared, or the board turned); ForgetClocks empties them for a new game.
+void RedrawClocks();
+void ForgetClocks();
+
 // Starts a control period for both sides (or, without a control, sets the
 // fixed time per move from the minutes) and restarts the move timer.
 void StartControlPeriod();

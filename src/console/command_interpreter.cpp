@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/notation.h"
+#include "console/announce.h"
 #include "console/board_display.h"
 #include "console/board_editor.h"
 #include "console/clock.h"
@@ -11,6 +12,7 @@
 #include "console/levels.h"
 #include "console/new_game.h"
 #include "console/players.h"
+#include "console/screen_redraw.h"
 #include "console/status_panel.h"
 #include "console/take_back.h"
 #include "console/typed_moves.h"
@@ -32,9 +34,21 @@ void Toggle(int16_t& sw) {
     sw = sw == 0 ? 1 : 0;
 }
 
+// The board drawn afresh, and the panel's fields that the board's refresh
+// leaves out, so the move number and the clocks are back at once.
 void WholeScreen() {
     ClearScreen();
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
+    RedrawAnnouncement();
+}
+
+// After a take-back: the human is to move for the side the roles now give,
+// and the computer's move and verdict of the moves taken back are gone.
+void ShowTakenBack() {
+    sideToMove = opponent;
+    EraseAnnouncement();
+    RedrawPanel();
 }
 
 // Reads the answer to a settings prompt. Only a number within the
@@ -71,6 +85,7 @@ void GiveComputer(Side side) {
     command.done = 1;
     flags.force = 0;
     iterationDepth = 0;
+    ShowRoles();
 }
 
 void CommandBoard() {
@@ -95,7 +110,10 @@ void CommandForce() {
     Toggle(flags.force);
 }
 void CommandUndo() {
-    if (pos.gameLength > 0) TakeBackPly();
+    if (pos.gameLength > 0) {
+        TakeBackPly();
+        ShowTakenBack();
+    }
 }
 void CommandNew() {
     StartNewGame();
@@ -132,6 +150,7 @@ void CommandSwitch() {
     flags.force = 0;
     iterationDepth = 0;
     command.done = 1;
+    ShowRoles();
 }
 void CommandWhite() {
     GiveComputer(kWhite);
@@ -143,10 +162,12 @@ void CommandRemove() {
     if (pos.gameLength > 1) {
         TakeBackPly();
         TakeBackPly();
+        ShowTakenBack();
     }
 }
 void CommandGet() {
     LoadGameFile();
+    RedrawPanel();
 }
 void CommandSave() {
     SaveGameFile();
@@ -160,6 +181,7 @@ void CommandEasy() {
 void CommandCoords() {
     Toggle(showCoordinates);
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
 }
 void CommandTest() {
     PutMessage("Testing MoveList Speed");
@@ -170,6 +192,7 @@ void CommandTest() {
 void CommandReverseVideo() {
     Toggle(reverseVideo);
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
 }
 
 struct Command {
@@ -244,6 +267,9 @@ void AwaitCommand() {
         }
         // A word too long for the buffer is neither a move nor a command.
         if (status != InputStatus::kOk || command.word[0] == '\0') continue;
+        // What the last word left on the message line ("try ...", "Save
+        // done.") no longer applies once the next one is typed.
+        EraseMessage();
         sideToMove = opponent;
         Move move = 0;
         command.done = ParseUserMove(command.word, 0, move);
@@ -262,7 +288,9 @@ void AwaitCommand() {
     }
 }
 
-void ShowCommandSummary() {
+namespace {
+
+void DrawCommandSummary() {
     static const char* const lines[] = {
         "CHESS command summary",
         "g1f3     move from g1 to f3      quit      Exit Chess",
@@ -301,7 +329,15 @@ void ShowCommandSummary() {
     ConsolePrintf("Random: %s", ev.randomSpread != 0 ? "ON" : "OFF");
     PlaceCursor(40, 23);
     ConsolePrintf("Transposition table: %s", flags.hash ? "ON" : "OFF");
+}
+
+}  // namespace
+
+void ShowCommandSummary() {
+    DrawCommandSummary();
+    SetViewPainter(DrawCommandSummary);
     WaitKey();
+    SetViewPainter(nullptr);
     WholeScreen();
 }
 

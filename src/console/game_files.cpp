@@ -320,6 +320,7 @@ void SaveGameFile() {
     }
     PutMessage("Save done.  Press <Ret>");
     WaitKey();
+    EraseMessage();
 }
 
 void LoadGameFile() {

@@ -1,5 +1,6 @@
 #include "console/status_panel.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "board/notation.h"
@@ -19,6 +20,8 @@ constexpr std::size_t kPanelWidth = 28;
 
 // Set while a message too wide for one row continues on the row below.
 bool messageSpilled = false;
+// The message standing on the message line, for drawing the screen again.
+char shownMessage[128] = "";
 
 // The digits of a number 0..99 without a leading zero, appended at `at`.
 char* AppendDecimal(char* at, int16_t n) {
@@ -89,6 +92,7 @@ void ShowScoreLine(int16_t score) {
 // below, so that neither it nor the answer typed behind it reaches the edge
 // of the screen and wraps onto the board.
 void PutMessage(const char* text) {
+    std::snprintf(shownMessage, sizeof shownMessage, "%s", text);
     if (messageSpilled) {
         PlaceCursor(kPanelColumn, kMessageRow + 1);
         ClearToLineEnd();
@@ -115,6 +119,7 @@ void PutMessage(const char* text) {
 }
 
 void EraseMessage() {
+    shownMessage[0] = '\0';
     PlaceCursor(kPanelColumn, kMessageRow);
     ClearToLineEnd();
     if (messageSpilled) {
@@ -122,6 +127,14 @@ void EraseMessage() {
         ClearToLineEnd();
         PlaceCursor(kPanelColumn, kMessageRow);
         messageSpilled = false;
+    }
+}
+
+void RedrawMessage() {
+    if (shownMessage[0] != '\0') {
+        char text[sizeof shownMessage];
+        std::snprintf(text, sizeof text, "%s", shownMessage);
+        PutMessage(text);
     }
 }
 

@@ -27,6 +27,9 @@ void ShowSearchDepth(char mark);
 void ShowScoreLine(int16_t score);
 void PutMessage(const char* text);
 void EraseMessage();
+// Writes the message standing on the message line again (after the screen
+// was cleared); nothing when it was erased.
+void RedrawMessage();
 void ShowRootMove(int16_t index, Square from, Square to);
 void ShowTitle();
 void ShowMoveNumber();

@@ -242,10 +242,20 @@ int CursorRow() {
     return console.row;
 }
 
-bool TerminalTooSmall() {
+bool TerminalSize(int* columns, int* rows) {
+    if (console.capturing) return false;
     winsize size{};
     if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
-    return size.ws_col < kScreenColumns || size.ws_row < kScreenRows;
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+    return true;
+}
+
+bool TerminalTooSmall() {
+    int columns = 0;
+    int rows = 0;
+    if (!TerminalSize(&columns, &rows)) return false;
+    return columns < kScreenColumns || rows < kScreenRows;
 }
 
 ShadeCharset ShadeCharsetFor(const char* codeset, bool singleByte) {

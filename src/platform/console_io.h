@@ -30,6 +30,8 @@ int CursorRow();
 // The width of the game's screen.
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
+// The size of the terminal on standard output; false when it cannot be read.
+bool TerminalSize(int* columns, int* rows);
 // True when the terminal on standard output is known to be smaller than
 // 80 x 25 (never when the size cannot be read).
 bool TerminalTooSmall();
