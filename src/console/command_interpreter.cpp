@@ -19,6 +19,7 @@
 #include "eval/evaluate.h"
 #include "frame/flags.h"
 #include "platform/console_io.h"
+#include "platform/keyboard.h"
 #include "search/driver.h"
 
 namespace {
@@ -254,7 +255,9 @@ void AwaitCommand() {
         return;
     }
 
-    if (hintMove != 0 && !flags.easy) ThinkOnHumansTime();
+    // Keys already typed (the one that stopped the computer's move) begin
+    // the human's word at once: no thinking to wait for first.
+    if (hintMove != 0 && !flags.easy && !KeysTypedAhead()) ThinkOnHumansTime();
 
     while (!command.done && !flags.quit) {
         PromptMove();

@@ -198,6 +198,23 @@ bool AskFileName(const char* prompt, char* name, std::size_t size, const char* f
 
 GameFileImage scratchImage;
 
+// A message followed directly by a file name, on the message line. A name
+// too long for the panel shows its end behind "...", so that nothing runs
+// past the right edge onto the board.
+void PutMessageWithName(const char* message, const char* name) {
+    constexpr std::size_t kRoom = 27;  // columns 53 to 79
+    char text[kRoom + 1];
+    const std::size_t messageLength = std::strlen(message);
+    const std::size_t nameLength = std::strlen(name);
+    if (messageLength + nameLength <= kRoom) {
+        std::snprintf(text, sizeof text, "%s%s", message, name);
+    } else {
+        const std::size_t tail = kRoom > messageLength + 3 ? kRoom - messageLength - 3 : 0;
+        std::snprintf(text, sizeof text, "%s...%s", message, name + nameLength - tail);
+    }
+    PutMessage(text);
+}
+
 }  // namespace
 
 bool WriteGameFile(const char* name) {
@@ -312,8 +329,7 @@ void SaveGameFile() {
         PutMessage("Not saved");
         return;
     }
-    PutMessage("Saving ");
-    ConsoleWrite(name);
+    PutMessageWithName("Saving ", name);
     if (!WriteGameFile(name)) {
         PutMessage("Not saved");
         return;
@@ -329,8 +345,7 @@ void LoadGameFile() {
         PutMessage("Load failed");
         return;
     }
-    PutMessage("Loading ");
-    ConsoleWrite(name);
+    PutMessageWithName("Loading ", name);
     if (!ReadGameFile(name, scratchImage)) {
         PutMessage("Load failed");
         return;
@@ -355,16 +370,13 @@ void WriteGameListing() {
     }
     TextFile file;
     if (!OpenTextFileForWriting(file, name)) {
-        PutMessage("Cannot Write:");
-        ConsoleWrite(name);
+        PutMessageWithName("Cannot Write:", name);
         return;
     }
-    PutMessage("Writing:");
-    ConsoleWrite(name);
+    PutMessageWithName("Writing:", name);
     WriteListing(file);
     if (!CloseTextFile(file)) {
-        PutMessage("Cannot Write:");
-        ConsoleWrite(name);
+        PutMessageWithName("Cannot Write:", name);
         return;
     }
     PutMessage("List file written");

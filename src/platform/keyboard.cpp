@@ -41,6 +41,12 @@ struct KeyboardState {
     int queued[32];
     int queuedCount = 0;
 
+    // Keys the polls took from the terminal (the one that stopped the
+    // computer's thinking, and any typed while it still thought), not yet
+    // given to a typed line or a wait. None is lost.
+    int typedAhead[64];
+    int typedAheadCount = 0;
+
     // The terminal mode found when the keyboard was first used, and the
     // mode of the game: single keys, no echo by the terminal (the program
     // echoes what is typed, where it belongs), signals kept.
@@ -229,29 +235,41 @@ void RedrawIfChanged() {
     }
 }
 
+constexpr int kTerminalGone = -1;
+constexpr int kScreenRedrawn = -2;
+
 // Waits up to timeoutMs (-1: for ever) for a key from the terminal. Returns
-// the key, 0 when none came in time, -1 when the terminal has gone. A
-// resize while waiting is drawn at once and the wait goes on; `redrawn`
-// tells the caller that it happened.
-int ReadTerminalKey(int timeoutMs, bool* redrawn = nullptr) {
+// the key, 0 when none came in time, kTerminalGone when the terminal has
+// gone. A resize while waiting is drawn at once; with `reportRedraw` the
+// wait then returns kScreenRedrawn, else it goes on.
+int ReadTerminalKey(int timeoutMs, bool reportRedraw = false) {
     for (;;) {
         if (screenChanged) {
             RedrawIfChanged();
-            if (redrawn != nullptr) *redrawn = true;
+            if (reportRedraw) return kScreenRedrawn;
         }
         pollfd in{0, POLLIN, 0};
         const int ready = poll(&in, 1, timeoutMs);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            return -1;
+            return kTerminalGone;
         }
         if (ready == 0) return 0;
         unsigned char key = 0;
         const ssize_t got = read(0, &key, 1);
         if (got == 1) return key;
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        return -1;
+        return kTerminalGone;
     }
+}
+
+int TakeTypedAhead() {
+    if (keyboard.typedAheadCount == 0) return 0;
+    const int key = keyboard.typedAhead[0];
+    --keyboard.typedAheadCount;
+    std::memmove(keyboard.typedAhead, keyboard.typedAhead + 1,
+                 sizeof keyboard.typedAhead[0] * static_cast<std::size_t>(keyboard.typedAheadCount));
+    return key;
 }
 
 bool TakeQueuedKey(int* key) {
@@ -351,13 +369,13 @@ bool ReadTypedLine(std::size_t space) {
     TypedLine line;
     line.row = CursorRow();
     line.column = CursorColumn();
+    pendingKey = 0;
     for (;;) {
-        int key = pendingKey;
-        pendingKey = 0;
-        if (key == 0) {
-            bool redrawn = false;
-            key = ReadTerminalKey(-1, &redrawn);
-            if (redrawn && key != 0 && !TerminalTooSmall()) line.Show();
+        int key = TakeTypedAhead();
+        if (key == 0) key = ReadTerminalKey(-1, true);
+        if (key == kScreenRedrawn) {
+            if (!TerminalTooSmall()) line.Show();
+            continue;
         }
         if (key < 0) {
             keyboard.endOfInput = true;
@@ -371,6 +389,7 @@ bool ReadTypedLine(std::size_t space) {
             }
             continue;
         }
+        if (key == 0) continue;
         if (key == 0x7F || key == 0x08) {
             line.RemoveLast();
         } else if (key == 0x15) {  // Ctrl-U
@@ -471,12 +490,24 @@ int KeyPoll() {
         RedrawIfChanged();
         key = ReadTerminalKey(0);
         if (key < 0) key = 0;
+        constexpr int kCapacity =
+            static_cast<int>(sizeof keyboard.typedAhead / sizeof keyboard.typedAhead[0]);
+        if (key != 0 && keyboard.typedAheadCount < kCapacity)
+            keyboard.typedAhead[keyboard.typedAheadCount++] = key;
     }
     pendingKey = key;
     return key;
 }
 
+bool KeysTypedAhead() {
+    return keyboard.typedAheadCount > 0;
+}
+
 int WaitKey() {
+    if (keyboard.typedAheadCount > 0) {
+        pendingKey = 0;
+        return TakeTypedAhead();
+    }
     if (pendingKey != 0) {
         int key = pendingKey;
         pendingKey = 0;
@@ -530,6 +561,7 @@ void ResetKeyboardForTest() {
     keyboard.text.clear();
     keyboard.textPos = 0;
     keyboard.queuedCount = 0;
+    keyboard.typedAheadCount = 0;
     keyboard.terminal = TerminalKnown::kNotYet;
     pendingKey = 0;
 }

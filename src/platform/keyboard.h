@@ -42,6 +42,10 @@ std::size_t TakeEchoedLineLength();
 
 // The key taken by the last poll, 0 when it found none.
 extern int pendingKey;
+// Keys that polls took from the terminal are kept, in order, for the next
+// typed line (whose first keys they are) or the next wait; none is lost.
+// True while some are kept.
+bool KeysTypedAhead();
 // Takes a waiting key, if any, stores it in pendingKey and returns it (0 when
 // no key was waiting).
 int KeyPoll();

@@ -167,7 +167,7 @@ TEST_F(GameFileTest, SavingAtTheStartWritesFourHeaderLinesAndEightySquares) {
     EXPECT_EQ(lines[4 + 75], "1538 0");  // f8: Black king
     const std::string shown = TakeCapturedOutput();
     EXPECT_NE(shown.find("\x1b[6;53HFile name: \x1b[K"), std::string::npos);
-    EXPECT_NE(shown.find("\x1b[6;53HSaving \x1b[Kchess.000"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HSaving chess.000\x1b[K"), std::string::npos);
     EXPECT_NE(shown.find("\x1b[6;53HSave done.  Press <Ret>\x1b[K"), std::string::npos);
 }
 
@@ -405,7 +405,7 @@ TEST_F(GameFileTest, TheListingOfAThreePlyGameToTheByte) {
     const std::string shown = TakeCapturedOutput();
     EXPECT_NE(shown.find("\x1b[6;53HList file? (y/n):\x1b[K"), std::string::npos);
     EXPECT_NE(shown.find("\x1b[6;53HList file name:\x1b[K"), std::string::npos);
-    EXPECT_NE(shown.find("\x1b[6;53HWriting:\x1b[Kchess.lst"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HWriting:chess.lst\x1b[K"), std::string::npos);
     EXPECT_NE(shown.find("\x1b[6;53HList file written\x1b[K"), std::string::npos);
 }
 
