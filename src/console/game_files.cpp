@@ -182,16 +182,23 @@ bool RecordCanBeTakenBack(const GameFileImage& image) {
     return true;
 }
 
-// Asks for a name and reads it; the default when no word comes. False
-// for a name longer than the prompt takes.
+// Asks for a name and reads it: the default for an empty line, which the
+// row below the prompt names. False, with nothing to do, at the end of input
+// and for a name longer than the prompt takes.
 bool AskFileName(const char* prompt, char* name, std::size_t size, const char* fallback) {
-    PutMessage(prompt);
+    char hint[32];
+    std::snprintf(hint, sizeof hint, "Enter alone: %s", fallback);
+    PutPromptWithHint(prompt, hint);
     TakeEchoedLineLength();
-    const InputStatus status = ReadLongWord(name, size);
+    const InputStatus status = ReadWordOrEmptyLine(name, size);
     // A long name echoed past the right edge has run onto the board.
     RedrawBoardAfterLongEcho(static_cast<int16_t>(kMessageColumn + std::strlen(prompt)));
+    if (status == InputStatus::kEndOfInput) {
+        NoteEndOfInput();
+        EraseMessage();
+        return false;
+    }
     if (status == InputStatus::kTooLong) return false;
-    if (status == InputStatus::kEndOfInput) NoteEndOfInput();
     if (status != InputStatus::kOk) std::snprintf(name, size, "%s", fallback);
     return true;
 }
@@ -365,6 +372,7 @@ void WriteGameListing() {
     if (answer[0] != 'y' && answer[0] != 'Y') return;
     char name[kListingNameLength + 1];
     if (!AskFileName("List file name:", name, sizeof name, kDefaultListingFile)) {
+        if (inputEnded) return;  // no name came: nothing is written
         PutMessage("Cannot Write:");
         return;
     }

@@ -130,6 +130,15 @@ void EraseMessage() {
     }
 }
 
+void PutPromptWithHint(const char* prompt, const char* hint) {
+    PutMessage(prompt);
+    PlaceCursor(kPanelColumn, kMessageRow + 1);
+    ConsolePrintf("%.*s", static_cast<int>(kPanelWidth - 1), hint);
+    ClearToLineEnd();
+    messageSpilled = true;
+    PlaceCursor(static_cast<int16_t>(kPanelColumn + std::strlen(prompt)), kMessageRow);
+}
+
 void RedrawMessage() {
     if (shownMessage[0] != '\0') {
         char text[sizeof shownMessage];

@@ -449,6 +449,35 @@ InputStatus ReadLongWord(char* word, std::size_t size) {
     return ReadWordUpTo(word, size, size > 0 ? size - 1 : 0);
 }
 
+InputStatus ReadWordOrEmptyLine(char* word, std::size_t size) {
+    if (size > 0) word[0] = '\0';
+    // What is left of the line already read: blanks up to its end belong to
+    // the earlier answer, a word there answers this prompt.
+    while (keyboard.start < keyboard.end) {
+        const char c = keyboard.buffer[keyboard.start];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
+            Take();
+            continue;
+        }
+        if (c == '\n') {
+            Take();
+            break;
+        }
+        return ReadLongWord(word, size);
+    }
+    // A new line: empty, or with the word to take.
+    for (;;) {
+        const int c = Peek(0);
+        if (c < 0) return InputStatus::kEndOfInput;
+        if (c == '\n') {
+            Take();
+            return InputStatus::kEmptyLine;
+        }
+        if (!IsBlank(c)) return ReadLongWord(word, size);
+        Take();
+    }
+}
+
 InputStatus ReadNumber(long* value) {
     if (!SkipBlanks()) return InputStatus::kEndOfInput;
     int first = Peek(0);

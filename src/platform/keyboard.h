@@ -19,6 +19,7 @@ enum class InputStatus {
     kEndOfInput,  // no more input will ever come
     kTooLong,     // a word longer than kMaxWordLength was read and thrown away whole
     kNotNumber,   // the next text is not a number; nothing was consumed
+    kEmptyLine,   // a line with no word on it was typed
 };
 
 constexpr std::size_t kMaxWordLength = 79;
@@ -29,6 +30,11 @@ InputStatus ReadWord(char* word, std::size_t size);
 // The same for a word that may be longer (a file name): up to size - 1
 // characters; a longer word is thrown away whole (kTooLong).
 InputStatus ReadLongWord(char* word, std::size_t size);
+// For a prompt whose empty answer means its default: takes a word left on
+// the line already read, if any; else reads a new line and takes its first
+// word, or reports an empty line (kEmptyLine) when it holds none. Longer
+// words than size - 1 are thrown away whole (kTooLong).
+InputStatus ReadWordOrEmptyLine(char* word, std::size_t size);
 // Reads a number: skips blanks (and line ends), takes the longest prefix that
 // is an optional sign followed by decimal digits and leaves the rest of the
 // line for the next read. If no number is there, consumes nothing.
