@@ -11,6 +11,7 @@
 #include "console/input_end.h"
 #include "console/levels.h"
 #include "console/new_game.h"
+#include "console/pgn.h"
 #include "console/players.h"
 #include "console/screen_redraw.h"
 #include "console/status_panel.h"
@@ -173,6 +174,9 @@ void CommandGet() {
 void CommandSave() {
     SaveGameFile();
 }
+void CommandPgn() {
+    SaveGamePgn();
+}
 void CommandRandom() {
     ev.randomSpread = 6;
 }
@@ -214,6 +218,7 @@ constexpr Command commands[] = {
     {"random", CommandRandom}, {"easy", CommandEasy},       {"contempt", AskContempt},
     {"xwndw", AskXwndw},       {"coords", CommandCoords},   {"test", CommandTest},
     {"p", ShowBoardValues},    {"debug", ShowPieceValues},  {"rv", CommandReverseVideo},
+    {"pgn", CommandPgn},
 };
 
 // Plays the predicted reply, searches the position after it until a key is

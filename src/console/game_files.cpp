@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/notation.h"
 #include "board/position_bookkeeping.h"
@@ -210,19 +211,27 @@ GameFileImage scratchImage;
 // past the right edge onto the board.
 void PutMessageWithName(const char* message, const char* name) {
     constexpr std::size_t kRoom = 27;  // columns 53 to 79
-    char text[kRoom + 1];
-    const std::size_t messageLength = std::strlen(message);
+    std::string text = message;
     const std::size_t nameLength = std::strlen(name);
-    if (messageLength + nameLength <= kRoom) {
-        std::snprintf(text, sizeof text, "%s%s", message, name);
+    if (text.size() + nameLength <= kRoom) {
+        text += name;
     } else {
-        const std::size_t tail = kRoom > messageLength + 3 ? kRoom - messageLength - 3 : 0;
-        std::snprintf(text, sizeof text, "%s...%s", message, name + nameLength - tail);
+        const std::size_t tail = kRoom > text.size() + 3 ? kRoom - text.size() - 3 : 0;
+        text += "...";
+        text += name + nameLength - tail;
     }
-    PutMessage(text);
+    PutMessage(text.substr(0, kRoom).c_str());
 }
 
 }  // namespace
+
+bool AskGameFileName(char* name, std::size_t size, const char* fallback) {
+    return AskFileName("File name: ", name, size, fallback);
+}
+
+void PutMessageWithFileName(const char* message, const char* name) {
+    PutMessageWithName(message, name);
+}
 
 bool WriteGameFile(const char* name) {
     TextFile file;

@@ -26,6 +26,15 @@ int32_t MonotonicSeconds() {
     return static_cast<int32_t>(MonotonicMicroseconds() / kMicrosecondsPerSecond);
 }
 
+void CalendarDate(int* year, int* month, int* day) {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    *year = local.tm_year + 1900;
+    *month = local.tm_mon + 1;
+    *day = local.tm_mday;
+}
+
 void SetClockForTest(int32_t seconds) {
     clockState.useTestClock = true;
     clockState.testMicroseconds = seconds * kMicrosecondsPerSecond;
