@@ -9,6 +9,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What the game itself needs, and what the tests need beside it.
 RUN_PACKAGES := cmake make g++
 TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# XBoard under a virtual X server reads back the PGN files the game writes.
+TEST_PACKAGES += xboard xvfb xauth
 
 .PHONY: run test build game deps test-deps clean
 
