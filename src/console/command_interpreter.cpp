@@ -48,7 +48,7 @@ void WholeScreen() {
 // After a take-back: the human is to move for the side the roles now give,
 // and the computer's move and verdict of the moves taken back are gone.
 void ShowTakenBack() {
-    sideToMove = opponent;
+    sideToMove = GameSideToMove();
     EraseAnnouncement();
     RedrawPanel();
 }
@@ -80,7 +80,8 @@ int16_t MateThresholdFor(int16_t moves) {
     return static_cast<int16_t>(10000 - 2 * moves);
 }
 
-// The computer takes a side and moves for it at once (through the main loop).
+// The computer takes a side; the main loop lets it move at once when that
+// side is to move.
 void GiveComputer(Side side) {
     computer = side;
     opponent = opposite[side];
@@ -102,8 +103,11 @@ void CommandPost() {
 void CommandEdit() {
     BoardEditor();
 }
+// The computer takes the side to move; force mode stays as it is.
 void CommandGo() {
-    command.done = 1;
+    const int16_t force = flags.force;
+    GiveComputer(GameSideToMove());
+    flags.force = force;
 }
 void CommandHelp() {
     ShowCommandSummary();
@@ -138,8 +142,12 @@ void CommandHint() {
 void CommandBoth() {
     Toggle(flags.bothSides);
     iterationDepth = 0;
-    StartComputersTime();
-    ChooseComputerMove(opponent, 1);
+    // The computer plays the human's side at once, if that side is to move
+    // in a game still going on; its time starts now, not at the last move.
+    if (!flags.gameOver && GameSideToMove() == opponent) {
+        StartComputersTime();
+        ChooseComputerMove(opponent, 1);
+    }
     command.done = 1;
 }
 void CommandReverse() {
@@ -236,7 +244,7 @@ void ThinkOnHumansTime() {
         ParseUserMove(moveText1, 2, move);
         if (iterationDepth > 0) --iterationDepth;
     }
-    ponderCredit = ClockSeconds() - moveStart;
+    ponderCredit = SecondsBetween(moveStart, ClockSeconds());
     pos.epSquare = savedEpSquare;
 }
 

@@ -39,6 +39,22 @@ bool LooksLikePromotedPawn(const GameRecord* record, int16_t ply, Side side, Squ
     return RankOf(g) == (side == kWhite ? 1 : 6);
 }
 
+// The en passant square of the position the game is back at: the square a
+// pawn passed over with a double step as the last ply, or none.
+Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
+    if (gameLength < 1) return kNoSquare;
+    const Square f = FromOf(record[gameLength].move);
+    const Square t = ToOf(record[gameLength].move);
+    if (f >= kSquares || t >= kSquares || pos.board[t] != kPawn) return kNoSquare;
+    const Side side = pos.color[t];
+    const int16_t startRank = side == kWhite ? 1 : 6;
+    const int16_t step = side == kWhite ? 20 : -20;
+    if (t - f != step || RankOf(f) != startRank) return kNoSquare;
+    const auto passed = static_cast<Square>((f + t) / 2);
+    if (pos.color[passed] != kNeutral || pos.color[f] != kNeutral) return kNoSquare;
+    return passed;
+}
+
 }  // namespace
 
 bool IsRecordedCastling(const int16_t* board, const GameRecord& entry) {
@@ -117,7 +133,7 @@ void TakeBackPly() {
         --p.moveCount[f];
     }
 
-    if (timeControlOn && p.color[f] != kNeutral) ++periodClock.movesLeft[p.color[f]];
+    if (timeControlOn && p.color[f] != kNeutral) GiveMoveBack(p.color[f]);
     --p.gameLength;
     computer = opposite[computer];
     opponent = opposite[opponent];
@@ -125,6 +141,9 @@ void TakeBackPly() {
     iterationDepth = 0;
     RefreshBoard(0, 0, 1, 0);
     RebuildPosition();
+    // The rebuild clears the en passant square; the position taken back to
+    // has the one its last ply left.
+    p.epSquare = EnPassantSquareAfter(gameRecord, p.gameLength);
 }
 
 void ShowHint() {

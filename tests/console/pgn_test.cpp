@@ -77,7 +77,7 @@ TEST_F(PgnTest, MovesAreWrittenInSanWithXboardsLetters) {
 TEST_F(PgnTest, TheGameHasTheRosterTheVariantTheStartAndTheMoves) {
     SetPosition(kStartFen);
     SetInputTextForTest(
-        "edit\n#\nKf1\nRj1\nPa7\nPb7\nPe5\nX\nKj8\nPd7\nPg6\n.\n"
+        "edit\n#\nKf1\nRj1\nPa7\nPb7\nPe5\nX\nKj8\nPd7\nPg6\nPj7\n.\n"
         "force o-o d7d5 e5d6 g6g5 h1h7 g5g4 b7b8c g4g3 b8d7 g3g2 a7a8m\n");
     while (!flags.quit && pos.gameLength < 11) AwaitCommand();
     ASSERT_EQ(pos.gameLength, 11);
@@ -89,7 +89,7 @@ TEST_F(PgnTest, TheGameHasTheRosterTheVariantTheStartAndTheMoves) {
     const std::string tags[] = {
         "[Event \"?\"]\n", "[Site \"?\"]\n", "[Round \"-\"]\n", "[Result \"1-0\"]\n",
         "[Variant \"capablanca\"]\n", "[SetUp \"1\"]\n",
-        "[FEN \"9k/PP1p6/6p3/4P5/10/10/10/5K3R w K - 0 1\"]\n",
+        "[FEN \"9k/PP1p5p/6p3/4P5/10/10/10/5K3R w K - 0 1\"]\n",
     };
     for (const std::string& tag : tags) EXPECT_NE(pgn.find(tag), std::string::npos) << tag << pgn;
     EXPECT_NE(pgn.find("[Date \""), std::string::npos);

@@ -104,7 +104,8 @@ TEST_F(PanelInTerminal, EnterAtTheFilePromptSavesUnderTheDefaultItShows) {
     StartGame();
     ASSERT_TRUE(session.TypeLine("save"));
     ASSERT_TRUE(session.WaitForTextAt(53, 6, "File name: ")) << session.ScreenDump();
-    EXPECT_EQ(Field(53, 7, 22), "Enter alone: chess.000");
+    ASSERT_TRUE(session.WaitForTextAt(53, 7, "Enter alone: chess.000")) << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForQuiet());
     EXPECT_EQ(session.Cursor(), std::make_pair(64, 6));
     ASSERT_TRUE(session.TypeLine(""));
     ASSERT_TRUE(session.WaitForTextAt(53, 6, "Save done.  Press <Ret>")) << session.ScreenDump();

@@ -33,7 +33,7 @@ constexpr const char* kQuietEngine =
 
 // The final position of the game below, in XBoard's letters (A the
 // cardinal, C the marshal), with Black to move.
-constexpr const char* kFinalPosition = "C8k/3A3R2/3P6/10/10/10/6p3/8K1 b";
+constexpr const char* kFinalPosition = "C8k/3A3R1p/3P6/10/10/10/6p3/8K1 b";
 
 class PgnInTerminal : public GameInTerminal {
   protected:
@@ -41,7 +41,7 @@ class PgnInTerminal : public GameInTerminal {
         StartGame();
         ASSERT_TRUE(session.TypeLine("edit"));
         ASSERT_TRUE(session.WaitForTextAt(53, 7, "Enter piece & location:"));
-        for (const char* word : {"#", "Kf1", "Rj1", "Pa7", "Pb7", "Pe5", "X", "Kj8", "Pd7", "Pg6"}) {
+        for (const char* word : {"#", "Kf1", "Rj1", "Pa7", "Pb7", "Pe5", "X", "Kj8", "Pd7", "Pg6", "Pj7"}) {
             ASSERT_TRUE(session.TypeLine(word));
             ASSERT_TRUE(session.WaitForQuiet(60));
         }
@@ -58,7 +58,8 @@ class PgnInTerminal : public GameInTerminal {
             const char* man;
             bool white;
         } men[] = {{"a8", "M", true}, {"d7", "C", true}, {"h7", "R", true}, {"d6", "P", true},
-                   {"i1", "K", true}, {"j8", "K", false}, {"g2", "P", false}};
+                   {"i1", "K", true}, {"j8", "K", false}, {"g2", "P", false},
+                   {"j7", "P", false}};
         for (const auto& m : men) {
             EXPECT_EQ(Piece(m.square), m.man) << m.square << session.ScreenDump();
             EXPECT_EQ(White(m.square), m.white) << m.square;
@@ -70,14 +71,14 @@ TEST_F(PgnInTerminal, EnterAtItsPromptWritesChessPgnWithTheWholeGame) {
     PlayTheGame();
     ASSERT_TRUE(session.TypeLine("pgn"));
     ASSERT_TRUE(session.WaitForTextAt(53, 6, "File name: ")) << session.ScreenDump();
-    EXPECT_EQ(session.TextAt(53, 7, 22), "Enter alone: chess.pgn");
+    EXPECT_TRUE(session.WaitForTextAt(53, 7, "Enter alone: chess.pgn")) << session.ScreenDump();
     ASSERT_TRUE(session.TypeLine(""));
     ASSERT_TRUE(session.WaitForTextAt(53, 6, "Save done.  Press <Ret>")) << session.ScreenDump();
     ASSERT_TRUE(session.Type("\r"));
     const std::optional<std::string> pgn = session.ReadFile("chess.pgn");
     ASSERT_TRUE(pgn.has_value());
     EXPECT_NE(pgn->find("[Result \"1-0\"]"), std::string::npos) << *pgn;
-    EXPECT_NE(pgn->find("[FEN \"9k/PP1p6/6p3/4P5/10/10/10/5K3R w K - 0 1\"]"), std::string::npos)
+    EXPECT_NE(pgn->find("[FEN \"9k/PP1p5p/6p3/4P5/10/10/10/5K3R w K - 0 1\"]"), std::string::npos)
         << *pgn;
     EXPECT_NE(pgn->find("1. O-O d5 2. exd6 g5 3. Rh7 g4 4. b8=A g3 5. Ad7 g2 6. a8=C# 1-0"),
               std::string::npos)
