@@ -245,7 +245,7 @@ std::string GamePgn() {
     const int16_t plies = pos.gameLength;
     static int16_t promotedTo[kGameRecordSize];
     TakeBackToTheStart(promotedTo);
-    Side side = opponent;
+    Side side = GameSideToMove();  // the game is back at its start here
     if (plies > 0) {
         const Square firstFrom = static_cast<Square>(saved.record[1].move >> 8);
         if (pos.color[firstFrom] != kNeutral) side = pos.color[firstFrom];
