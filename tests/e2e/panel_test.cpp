@@ -100,6 +100,19 @@ TEST_F(PanelInTerminal, MoveNumberAndClocksComeBackAfterHelpReverseRvAndGet) {
     Quit();
 }
 
+// "try ..." and a settings prompt's answer stayed on the message line after
+// they no longer applied.
+TEST_F(PanelInTerminal, SpentMessagesGoWhenTheNextWordIsTyped) {
+    StartGame();
+    ASSERT_TRUE(session.TypeLine("hint"));
+    ASSERT_TRUE(session.WaitForTextAt(53, 6, "try ")) << session.ScreenDump();
+    Turn("post");
+    EXPECT_TRUE(Blank(6)) << session.ScreenDump();
+    Turn("depth 5");
+    EXPECT_TRUE(Blank(6)) << session.ScreenDump();
+    Quit();
+}
+
 TEST_F(PanelInTerminal, EnterAtTheFilePromptSavesUnderTheDefaultItShows) {
     StartGame();
     ASSERT_TRUE(session.TypeLine("save"));

@@ -313,6 +313,7 @@ TEST_F(TerminalKeyboard, TheEchoStaysOnThePromptsRowWithinTheScreen) {
         {"empty lines first", "\r\r\rgo\r", "go", "go"},
         {"Backspace", "e2e5\x7f" "4\r", "e2e4", "e2e5\b \b4"},
         {"Ctrl-U", "xyz\x15go\r", "go", "xyz\x1b[19;67H\x1b[Kgo"},
+        {"Ctrl-W", "go xyz\x17\x7f\r", "go", "go xyz\x1b[19;67Hgo \x1b[K\b \b"},
         {"a cursor key", "g\x1b[Ao\r", "go", "go"},
         {"longer than the field", "abcdefghijklmnop\r", "abcdefghijklmnop",
          "abcdefghijklm\x1b[19;67Hbcdefghijklmn\x1b[K\x1b[19;67Hcdefghijklmno\x1b[K"
