@@ -14,6 +14,8 @@ TEST_PACKAGES += groff desktop-file-utils
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
 PREFIX ?= /usr/local
 DEB_BUILD_DIR ?= build-deb
+# XBoard under a virtual X server reads back the PGN files the game writes.
+TEST_PACKAGES += xboard xvfb xauth
 
 .PHONY: run test build game deps test-deps clean install uninstall deb deb-check
 

@@ -12,6 +12,7 @@
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "frame/flags.h"
+#include "platform/clock.h"
 #include "search/driver.h"
 
 namespace {
@@ -159,12 +160,12 @@ constexpr int32_t kSpeedTestCalls = 10000;
 // Runs a generator kSpeedTestCalls times at ply 2 for the human's side and
 // shows the moves generated and the rate.
 void TimeGenerator(void (*generator)(Side, int16_t)) {
-    const int32_t t0 = ClockSeconds();
+    // Timed on the microsecond clock: the lists take well under a second.
+    const int64_t t0 = MonotonicMicroseconds();
     for (int32_t i = 0; i < kSpeedTestCalls; ++i) generator(opponent, 2);
-    const int32_t t1 = ClockSeconds();
+    const int64_t t1 = MonotonicMicroseconds();
     nodeCount = static_cast<int32_t>(plyStart[3] - plyStart[2]) * kSpeedTestCalls;
-    const int32_t seconds = SecondsBetween(t0, t1);
-    nodeRate = seconds > 0 ? nodeCount / seconds : 0;
+    nodeRate = RatePerSecond(nodeCount, t1 - t0);
     ShowNodeStats(nodeCount, nodeRate);
 }
 

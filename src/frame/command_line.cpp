@@ -1,5 +1,6 @@
 #include "frame/command_line.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <cstring>
@@ -45,11 +46,14 @@ bool AnswerInfoRequest(int argc, char** argv) {
     return false;
 }
 
-int16_t ParseIntegerLiteral(const char* text) {
-    // strtoll with base 0 reads exactly this notation; the value is then cut
-    // to 16 bits as the settings hold it.
-    const long long value = std::strtoll(text, nullptr, 0);
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long long>(value)));
+bool ParseIntegerLiteral(const char* text, int16_t low, int16_t high, int16_t& value) {
+    // strtoll with base 0 reads exactly this notation; one too large for it
+    // reports a range error and is refused like any other out of range.
+    errno = 0;
+    const long long read = std::strtoll(text, nullptr, 0);
+    if (errno == ERANGE || read < low || read > high) return false;
+    value = static_cast<int16_t>(read);
+    return true;
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {
@@ -68,8 +72,11 @@ CommandLine ReadCommandLine(int argc, char** argv) {
                 line.maintainFile = true;
                 return line;
             case 'x':
-                line.xGiven = true;
-                line.xValue = ParseIntegerLiteral(argv[i] + 2);
+                if (ParseIntegerLiteral(argv[i] + 2, 0, kLargestCommandNumber, line.xValue)) {
+                    line.xGiven = true;
+                } else {
+                    WriteStandardError(kUsageLine);
+                }
                 break;
             default:
                 WriteStandardError(kUsageLine);
@@ -80,7 +87,17 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     const int left = argc - i;
     line.numberCount = left;
     if (left == 1 || left == 2) {
-        for (int n = 0; n < left; ++n) line.numbers[n] = ParseIntegerLiteral(argv[i + n]);
+        // Seconds per move, or moves and minutes: none of them below 0. One
+        // that cannot be held leaves the program as if no number was given,
+        // so it asks for a level.
+        for (int n = 0; n < left; ++n) {
+            if (!ParseIntegerLiteral(argv[i + n], 0, kLargestCommandNumber, line.numbers[n])) {
+                WriteStandardError(kUsageLine);
+                line.numberCount = 0;
+                line.numbers[0] = line.numbers[1] = 0;
+                break;
+            }
+        }
     }
     return line;
 }

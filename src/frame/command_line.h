@@ -32,6 +32,12 @@ CommandLine ReadCommandLine(int argc, char** argv);
 
 // An integer literal in the usual notation (leading blanks, optional sign,
 // "0x" for hexadecimal, a leading 0 for octal, stopping at the first
-// character that does not belong, 0 when there are no digits), kept as a
-// signed 16-bit value.
-int16_t ParseIntegerLiteral(const char* text);
+// character that does not belong, 0 when there are no digits). A value
+// outside low..high (which lie within 16 bits) is refused: false, and
+// `value` is left as it was. Nothing is ever wrapped into the 16 bits.
+bool ParseIntegerLiteral(const char* text, int16_t low, int16_t high, int16_t& value);
+
+// What each number of the command line may be: seconds per move, moves and
+// minutes of a control, and xwndw. A number out of its range gives the usage
+// line and is not used.
+inline constexpr int16_t kLargestCommandNumber = INT16_MAX;

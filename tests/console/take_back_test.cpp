@@ -232,7 +232,7 @@ TEST_F(TakeBackTest, TheHintShowsTheExpectedReplyOrTryAlone) {
     EXPECT_NE(TakeCapturedOutput().find("\x1b[6;53Htry \x1b[K"), std::string::npos);
 }
 
-TEST_F(TakeBackTest, TheSpeedTestCountsTenThousandListsAndARateOfZeroWithinASecond) {
+TEST_F(TakeBackTest, TheSpeedTestCountsTenThousandListsAndARateOfZeroWithNoTimeMeasured) {
     SetPosition(kStartFen);
     MoveList(opponent, 2);
     const int32_t perList = plyStart[3] - plyStart[2];
@@ -246,6 +246,17 @@ TEST_F(TakeBackTest, TheSpeedTestCountsTenThousandListsAndARateOfZeroWithinASeco
     SetPosition("5k4/10/10/3p6/4P5/10/10/5K4 w - - 0 1");
     TimeCaptureList();
     EXPECT_EQ(nodeCount, 10000);
+}
+
+// On the real clock ten thousand lists take well under a second; the rate
+// once came out as 0 for that reason alone.
+TEST_F(TakeBackTest, TheSpeedTestShowsARateForListsMadeWithinASecond) {
+    SetPosition(kStartFen);
+    UseRealClock();
+    TimeMoveList();
+    SetClockForTest(1000);
+    EXPECT_GT(nodeRate, 0);
+    EXPECT_EQ(Panel(21).find("N/Sec=   0"), std::string::npos) << Panel(21);
 }
 
 }  // namespace
