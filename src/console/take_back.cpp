@@ -38,8 +38,8 @@ bool LooksLikePromotedPawn(const GameRecord* record, int16_t ply, Side side, Squ
     return RankOf(g) == (side == kWhite ? 1 : 6);
 }
 
-// The en passant square of the position the game is back at: the square a
-// pawn passed over with a double step as the last ply, or none.
+}  // namespace
+
 Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
     if (gameLength < 1) return kNoSquare;
     const Square f = FromOf(record[gameLength].move);
@@ -53,8 +53,6 @@ Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
     if (pos.color[passed] != kNeutral || pos.color[f] != kNeutral) return kNoSquare;
     return passed;
 }
-
-}  // namespace
 
 bool IsRecordedCastling(const int16_t* board, const GameRecord& entry) {
     const Square f = FromOf(entry.move);

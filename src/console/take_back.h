@@ -16,6 +16,11 @@ void ShowHint();
 void TimeMoveList();
 void TimeCaptureList();
 
+// The en passant square of the position the game is at after `gameLength`
+// plies: the square a pawn passed over with a double step as the last ply,
+// or none.
+Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength);
+
 // The board side of a take-back, on any board: the game itself, or the
 // scratch copy of a game file being checked. `record` holds the plies
 // 1..ply; `promotions` the kinds promoted to at those plies, or nullptr when
