@@ -257,9 +257,11 @@ void AwaitCommand() {
 
     EraseMessage();
     CheckClock(1);
+    // In force mode the human enters the moves of the side to move, however
+    // the turn ended.
     if (flags.force) {
-        computer = opponent;
-        opponent = opposite[computer];
+        opponent = GameSideToMove();
+        computer = opposite[opponent];
     }
 }
 

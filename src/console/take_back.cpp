@@ -132,8 +132,12 @@ void TakeBackPly() {
 
     if (timeControlOn && p.color[f] != kNeutral) GiveMoveBack(p.color[f]);
     --p.gameLength;
-    computer = opposite[computer];
-    opponent = opposite[opponent];
+    // The human plays the side now to move: the other side than before when
+    // the human's side was to move, and also when the game ended with the
+    // human's side just moved (a computer match, a repetition at the
+    // computer's turn).
+    opponent = GameSideToMove();
+    computer = opposite[opponent];
     flags.gameOver = 0;
     iterationDepth = 0;
     RefreshBoard(0, 0, 1, 0);

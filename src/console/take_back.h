@@ -6,7 +6,7 @@
 #include "board/board_model.h"
 
 // Takes the last ply of the game back, on the board and in the game record,
-// and exchanges the roles of computer and human. The caller makes sure
+// and gives the human the side then to move. The caller makes sure
 // there is a ply to take back.
 void TakeBackPly();
 // Shows "try " and the reply the computer expects from the human.
