@@ -298,9 +298,11 @@ void AwaitCommand() {
 
     EraseMessage();
     StartComputersTime();
+    // In force mode the human enters the moves of the side to move, however
+    // the turn ended.
     if (flags.force) {
-        computer = opponent;
-        opponent = opposite[computer];
+        opponent = GameSideToMove();
+        computer = opposite[opponent];
     }
 }
 

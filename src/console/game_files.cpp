@@ -331,6 +331,8 @@ void InstallGameImage(const GameFileImage& image) {
     }
     if (periodClock.secondsLeft[kWhite] > 0) timeControlOn = 1;
     RebuildPosition();
+    // The file holds no en passant square: the last ply gives it.
+    pos.epSquare = EnPassantSquareAfter(gameRecord, pos.gameLength);
     iterationDepth = 0;
     flags.gameOver = 0;  // the game loaded goes on
 }

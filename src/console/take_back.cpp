@@ -39,8 +39,8 @@ bool LooksLikePromotedPawn(const GameRecord* record, int16_t ply, Side side, Squ
     return RankOf(g) == (side == kWhite ? 1 : 6);
 }
 
-// The en passant square of the position the game is back at: the square a
-// pawn passed over with a double step as the last ply, or none.
+}  // namespace
+
 Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
     if (gameLength < 1) return kNoSquare;
     const Square f = FromOf(record[gameLength].move);
@@ -54,8 +54,6 @@ Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
     if (pos.color[passed] != kNeutral || pos.color[f] != kNeutral) return kNoSquare;
     return passed;
 }
-
-}  // namespace
 
 bool IsRecordedCastling(const int16_t* board, const GameRecord& entry) {
     const Square f = FromOf(entry.move);
@@ -135,8 +133,12 @@ void TakeBackPly() {
 
     if (timeControlOn && p.color[f] != kNeutral) GiveMoveBack(p.color[f]);
     --p.gameLength;
-    computer = opposite[computer];
-    opponent = opposite[opponent];
+    // The human plays the side now to move: the other side than before when
+    // the human's side was to move, and also when the game ended with the
+    // human's side just moved (a computer match, a repetition at the
+    // computer's turn).
+    opponent = GameSideToMove();
+    computer = opposite[opponent];
     flags.gameOver = 0;
     iterationDepth = 0;
     RefreshBoard(0, 0, 1, 0);

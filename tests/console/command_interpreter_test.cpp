@@ -199,6 +199,20 @@ TEST_F(CommandTest, BothPlaysNothingOnceTheGameIsOver) {
     EXPECT_EQ(pos.gameLength, 0);
 }
 
+// In force mode the human enters the moves of the side to move, also after a
+// turn that a command ended without a move.
+TEST_F(CommandTest, InForceModeATurnEndedWithoutAMoveLeavesTheHumanTheSideToMove) {
+    level = 5;
+    depthLimit = 1;
+    Turn("force e4");
+    ASSERT_EQ(opponent, kBlack);
+    flags.gameOver = 1;
+    Turn("both");  // plays nothing: the game is over
+    EXPECT_EQ(pos.gameLength, 1);
+    EXPECT_EQ(opponent, kBlack);
+    EXPECT_EQ(computer, kWhite);
+}
+
 TEST_F(CommandTest, AMoveEndsTheTurnAndLeavesTheRestOfTheLine) {
     Turn("e4 post\n");
     EXPECT_EQ(pos.board[Sq("e4")], kPawn);

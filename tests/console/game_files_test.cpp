@@ -256,6 +256,19 @@ TEST_F(GameFileTest, SaveLoadAndSaveAgainRestoresTheGameAndGivesTheSameFile) {
     EXPECT_EQ(Read("second.game"), first);
 }
 
+TEST_F(GameFileTest, ALoadedGameKeepsTheEnPassantRightOfItsLastPly) {
+    SetPosition(kStartFen);
+    Play({"h2h4", "b7b6", "h4h5", "g7g5"});
+    Run(SaveGameFile, "double.game\n");
+    StartNewGame();
+    Run(LoadGameFile, "double.game\n");
+    ASSERT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_EQ(pos.epSquare, Sq("g6"));
+    Move move = 0;
+    ASSERT_EQ(ParseUserMove("h5g6", 0, move), 1);
+    EXPECT_EQ(pos.color[Sq("g5")], kNeutral);
+}
+
 TEST_F(GameFileTest, APositiveTimeForWhiteSwitchesTheTimeControlOnWhenLoading) {
     StartNewGame();
     Run(SaveGameFile, "start.game\n");

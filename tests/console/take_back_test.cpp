@@ -142,6 +142,34 @@ TEST_F(TakeBackTest, TakingBackClearsTheGameEndAndTheSearchAndGivesAMoveBack) {
 
 // A take-back gives back the en passant right of the position it returns to,
 // and only a double step as the last ply leaves one.
+// After a take-back the human plays the side then to move, also when the
+// game ended with the human's side just moved (the last move of a computer
+// match, or a repetition at the computer's turn).
+TEST_F(TakeBackTest, AfterATakeBackTheHumanPlaysTheSideToMove) {
+    const struct {
+        const char* name;
+        Side humanBefore;  // the side the human played when the game was taken back
+    } cases[] = {
+        {"the human's side was to move", kBlack},
+        {"the computer's side was to move", kWhite},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(kStartFen);
+        PlayAll({"e2e4", "e7e5", "Nh3"});  // Black to move
+        opponent = c.humanBefore;
+        computer = opposite[opponent];
+        flags.gameOver = 1;
+        TakeBackPly();
+        EXPECT_EQ(opponent, kWhite) << c.name;
+        EXPECT_EQ(computer, kBlack) << c.name;
+        // The human's move is White's; Black's men stay where they are.
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove("d7d5", 0, move), 0) << c.name;
+        EXPECT_EQ(ParseUserMove("d2d4", 0, move), 1) << c.name;
+    }
+}
+
 TEST_F(TakeBackTest, TheEnPassantRightOfThePositionTakenBackToReturns) {
     const struct {
         const char* name;

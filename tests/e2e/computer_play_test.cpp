@@ -197,6 +197,21 @@ TEST(ComputerPlay, WhiteWithBlackToMoveLetsTheHumanPlayBlack) {
     Quit(session);
 }
 
+// In force mode "both" still plays the match to its end, a move of each side
+// in turn.
+TEST(ComputerPlay, BothInForceModePlaysTheMatchToTheEnd) {
+    TerminalSession session;
+    StartGame(session, "1");
+    Enter(session, "depth 3");
+    // White mates in a few moves; the side to move keeps changing hands.
+    Enter(session, "edit # Kc6 Rj1 X Ka8 .");
+    Enter(session, "force");
+    ASSERT_TRUE(session.TypeLine("both"));
+    EXPECT_TRUE(session.WaitForTextAt(kPanel, 24, "Computer mates!", 30000))
+        << session.ScreenDump();
+    Quit(session);
+}
+
 // Once the game is over no side moves again, until the game is taken back or
 // set up afresh; the editor's position is a game in progress.
 TEST(ComputerPlay, AfterTheEndOfTheGameTypedMovesAreRefused) {
