@@ -9,8 +9,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What the game itself needs, and what the tests need beside it.
 RUN_PACKAGES := cmake make g++
 TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# Installing: the manual pages and the desktop entry are checked by the tests.
+TEST_PACKAGES += groff desktop-file-utils
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
+PREFIX ?= /usr/local
+DEB_BUILD_DIR ?= build-deb
+# XBoard under a virtual X server reads back the PGN files the game writes.
+TEST_PACKAGES += xboard xvfb xauth
 
-.PHONY: run test build game deps test-deps clean
+.PHONY: run test build game deps test-deps clean install uninstall deb deb-check
 
 # The game alone: no test or benchmark libraries are needed for it.
 run: game
@@ -46,5 +53,38 @@ deps:
 	  fi; \
 	fi
 
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the game, its two tools,
+# the manual pages, the documents and the desktop entry, through CMake's
+# install rules. build/install_manifest.txt then lists what was installed.
+install:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(RUN_PACKAGES)"
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNO_TESTS=OFF -DVARNO_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR)
+
+# Removes what the last make install from $(BUILD_DIR) put in place (give
+# the same DESTDIR): the files of its manifest, and the documents' folder.
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "No $(BUILD_DIR)/install_manifest.txt: nothing to remove"; exit 1; }
+	sed 's,^,$(DESTDIR),' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rm -f
+	sed -n 's,^,$(DESTDIR),; s,/copyright$$,,p' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	rm -f $(BUILD_DIR)/install_manifest.txt
+
+# The Debian package, built with the compiler flags of Debian's own packages.
+deb:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(DEB_PACKAGES)"
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNO_TESTS=OFF -DVARNO_BENCH=OFF \
+	  -DVARNO_DEB=ON -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
+	cd $(DEB_BUILD_DIR) && cpack -G DEB
+
+# The package, then lintian on it: any error fails.
+deb-check: deb
+	lintian --fail-on error $(DEB_BUILD_DIR)/varnochess_*_amd64.deb
+
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize
+	rm -rf $(BUILD_DIR) build-sanitize $(DEB_BUILD_DIR)

@@ -1,6 +1,7 @@
 #include "console/announce.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "board/board_model.h"
 #include "board/notation.h"
@@ -24,7 +25,35 @@ int16_t HighestMoveBufferEntry() {
     return -1;
 }
 
+// The computer's last move and its verdict as shown, to draw them again.
+char shownMove[16] = "";
+const char* shownVerdict = "";
+bool announced = false;
+
+void WriteAnnouncement() {
+    PlaceCursor(kPanelColumn, 17);
+    ConsolePrintf("My move is: %s", shownMove);
+    ClearToLineEnd();
+    PlaceCursor(kPanelColumn, 24);
+    ConsoleWrite(shownVerdict);
+    ClearToLineEnd();
+}
+
 }  // namespace
+
+void RedrawAnnouncement() {
+    if (announced) WriteAnnouncement();
+}
+
+void EraseAnnouncement() {
+    announced = false;
+    shownMove[0] = '\0';
+    shownVerdict = "";
+    PlaceCursor(kPanelColumn, 17);
+    ClearToLineEnd();
+    PlaceCursor(kPanelColumn, 24);
+    ClearToLineEnd();
+}
 
 const char* MoveVerdict(int16_t score, int16_t moveFlags) {
     if (moveFlags & kDrawFlag) return "Drawn game!";
@@ -43,8 +72,11 @@ void AnnounceMove() {
     ClearToLineEnd();
 
     PlaceCursor(kPanelColumn, 24);
-    ConsoleWrite(MoveVerdict(rootMove->score, rootMove->flags));
+    shownVerdict = MoveVerdict(rootMove->score, rootMove->flags);
+    ConsoleWrite(shownVerdict);
     ClearToLineEnd();
+    std::snprintf(shownMove, sizeof shownMove, "%s", moveText1);
+    announced = true;
 
     if (flags.post) {
         ShowNodeStats(nodeCount, nodeRate);

@@ -13,3 +13,9 @@ void AnnounceMove();
 // The verdict for a chosen move with this score and these flags, or an
 // empty text when there is none.
 const char* MoveVerdict(int16_t score, int16_t moveFlags);
+
+// Writes the last move announced and its verdict again (after the screen
+// was cleared); EraseAnnouncement wipes them once the moves they speak of
+// have been taken back.
+void RedrawAnnouncement();
+void EraseAnnouncement();

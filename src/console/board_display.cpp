@@ -134,9 +134,8 @@ void RefreshBoard(Square from, Square to, int16_t whole, int16_t moveFlags) {
 }
 
 void RedrawBoardAfterLongEcho(int16_t column) {
-    constexpr std::size_t kScreenColumns = 80;
     const std::size_t lastColumn = static_cast<std::size_t>(column) - 1 + TakeEchoedLineLength();
-    if (lastColumn > kScreenColumns) RefreshBoard(0, 0, 1, 0);
+    if (lastColumn > static_cast<std::size_t>(kScreenColumns)) RefreshBoard(0, 0, 1, 0);
 }
 
 void ShowBoardValues() {

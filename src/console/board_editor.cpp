@@ -6,6 +6,7 @@
 #include "console/board_display.h"
 #include "console/input_end.h"
 #include "console/players.h"
+#include "console/screen_redraw.h"
 #include "console/status_panel.h"
 #include "frame/flags.h"
 #include "platform/console_io.h"
@@ -84,6 +85,25 @@ const char* EditorRefusal(PlayableFault fault) {
     }
 }
 
+
+Side shownEditSide = kWhite;
+
+// The editor's screen: the board, the menu and the side being edited.
+void DrawEditorScreen() {
+    ClearScreen();
+    RefreshBoard(0, 0, 1, 0);
+    PlaceCursor(kMenuColumn, 3);
+    ConsoleWrite(".   Exit to main");
+    PlaceCursor(kMenuColumn, 4);
+    ConsoleWrite("#   Clear board");
+    PlaceCursor(kMenuColumn, 5);
+    ConsoleWrite("X   Change sides");
+    PlaceCursor(kMenuColumn, kEditingRow);
+    ConsolePrintf("Editing: %s", sideName[shownEditSide]);
+    PlaceCursor(kMenuColumn, kPromptRow);
+    ConsoleWrite("Enter piece & location: ");
+}
+
 }  // namespace
 
 void BoardEditor() {
@@ -93,20 +113,14 @@ void BoardEditor() {
         editorBackup.color[sq] = p.color[sq];
     }
 
-    ClearScreen();
-    RefreshBoard(0, 0, 1, 0);
-    PlaceCursor(kMenuColumn, 3);
-    ConsoleWrite(".   Exit to main");
-    PlaceCursor(kMenuColumn, 4);
-    ConsoleWrite("#   Clear board");
-    PlaceCursor(kMenuColumn, 5);
-    ConsoleWrite("X   Change sides");
-    PlaceCursor(kMenuColumn, kPromptRow);
-    ConsoleWrite("Enter piece & location: ");
     Side editSide = kWhite;
+    shownEditSide = editSide;
+    DrawEditorScreen();
+    SetViewPainter(DrawEditorScreen);
 
     bool refused = false;
     for (;;) {
+        shownEditSide = editSide;
         PlaceCursor(kMenuColumn, kEditingRow);
         ConsolePrintf("Editing: %s", sideName[editSide]);
         PlaceCursor(kAnswerColumn, kPromptRow);
@@ -158,6 +172,8 @@ void BoardEditor() {
     ClearRepetitionCounts();
     iterationDepth = 0;
     RebuildPosition();
+    SetViewPainter(nullptr);
     ClearScreen();
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
 }

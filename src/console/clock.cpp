@@ -1,5 +1,8 @@
 #include "console/clock.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "frame/flags.h"
@@ -28,7 +31,49 @@ constexpr int16_t kClockColumn = 65;
 constexpr int16_t kTopRow = 2;
 constexpr int16_t kBottomRow = 23;
 constexpr int32_t kClockCheckInterval = 50;
+constexpr int64_t kMicrosecondsPerSecond = 1000000;
+
+// The move timer's start on the finer clock: the node rate is measured with
+// it, so a search shorter than a second still shows its rate.
+int64_t moveStartMicroseconds = 0;
+
+// What each side's clock field shows, to draw it again after the screen
+// has been cleared.
+char clockField[2][24] = {"", ""};
+
+int16_t ClockRow(Side side) {
+    const bool atBottom = (side == kWhite) == !flags.reverse;
+    return atBottom ? kBottomRow : kTopRow;
+}
 }  // namespace
+
+void RedrawClocks() {
+    for (Side side : {kWhite, kBlack}) {
+        if (clockField[side][0] == '\0') continue;
+        PlaceCursor(kClockColumn, ClockRow(side));
+        ConsoleWrite(clockField[side]);
+    }
+}
+
+void ForgetClocks() {
+    clockField[kWhite][0] = clockField[kBlack][0] = '\0';
+}
+
+void StartMoveTimer() {
+    moveStart = ClockSeconds();
+    moveStartMicroseconds = MonotonicMicroseconds();
+}
+
+void StartComputersTime() {
+    CheckClock(1);
+    moveElapsed = 0;
+}
+
+int32_t RatePerSecond(int32_t count, int64_t microseconds) {
+    if (microseconds <= 0) return 0;
+    const int64_t rate = static_cast<int64_t>(count) * kMicrosecondsPerSecond / microseconds;
+    return rate > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rate);
+}
 
 int32_t ClockSeconds() {
     return MonotonicSeconds();
@@ -64,12 +109,15 @@ void CheckClock(int16_t mode) {
         if (moveElapsed > static_cast<int64_t>(moveBudget) + budgetExtension && iterationDepth > 1)
             flags.timeUp = 1;
         lastElapsed = moveElapsed;
+        const int64_t thought = MonotonicMicroseconds() - moveStartMicroseconds;
         if (mode == 1) {
-            moveStart = ClockSeconds();
+            StartMoveTimer();
             lastElapsed = 0;
         }
-        const int64_t seconds = static_cast<int64_t>(moveElapsed) + ponderCredit;
-        nodeRate = moveElapsed > 0 && seconds > 0 ? static_cast<int32_t>(nodeCount / seconds) : 0;
+        // The time thought on the human's turn counts with the nodes it
+        // searched.
+        nodeRate = thought > 0 ? RatePerSecond(nodeCount, thought + ponderCredit * kMicrosecondsPerSecond)
+                               : 0;
         nextClockCheck = nodeCount + kClockCheckInterval;
         ShowClock();
     }
@@ -82,10 +130,11 @@ void ShowClock() {
     int64_t seconds = t - 60 * minutes;
     if (minutes < 0) minutes = 0;
     if (seconds < 0) seconds = 0;
-    const bool whiteAtBottom = !flags.reverse;
-    const bool atBottom = (sideToMove == kWhite) == whiteAtBottom;
-    PlaceCursor(kClockColumn, atBottom ? kBottomRow : kTopRow);
-    ConsolePrintf("%d:%2d   ", static_cast<int>(minutes), static_cast<int>(seconds));
+    PlaceCursor(kClockColumn, ClockRow(sideToMove));
+    char& field = clockField[sideToMove][0];
+    std::snprintf(&field, sizeof clockField[0], "%d:%2d   ", static_cast<int>(minutes),
+                  static_cast<int>(seconds));
+    ConsoleWrite(&field);
     if (flags.post) ShowNodeStats(nodeCount, nodeRate);
 }
 

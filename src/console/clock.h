@@ -48,6 +48,15 @@ int32_t SecondsBetween(int32_t start, int32_t now);
 // time never charges a side for time it did not spend.
 int32_t ClockSeconds();
 
+// Starts the move timer now (moveStart) without measuring anything.
+void StartMoveTimer();
+// The computer begins to think: the move timer starts now, so that a pause
+// at the prompt is not counted as time it has spent.
+void StartComputersTime();
+
+// Events per second over a time measured in microseconds; 0 for no time.
+int32_t RatePerSecond(int32_t count, int64_t microseconds);
+
 // Mode 0: the periodic check of a running search (every 50 nodes). It polls
 // the keyboard (a key stops the search and ends a computer match) and, once
 // per elapsed second, tests the budget and refreshes the clock field.
@@ -58,6 +67,11 @@ void CheckClock(int16_t mode);
 // The clock field of the side to move: the time of the move in progress, or
 // under a time control the side's time left in the period.
 void ShowClock();
+
+// Writes both clock fields again as they last stood (after the screen was
+// cleared, or the board turned); ForgetClocks empties them for a new game.
+void RedrawClocks();
+void ForgetClocks();
 
 // Starts a control period for both sides (or, without a control, sets the
 // fixed time per move from the minutes) and restarts the move timer.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/notation.h"
+#include "console/announce.h"
 #include "console/board_display.h"
 #include "console/board_editor.h"
 #include "console/clock.h"
@@ -10,13 +11,16 @@
 #include "console/input_end.h"
 #include "console/levels.h"
 #include "console/new_game.h"
+#include "console/pgn.h"
 #include "console/players.h"
+#include "console/screen_redraw.h"
 #include "console/status_panel.h"
 #include "console/take_back.h"
 #include "console/typed_moves.h"
 #include "eval/evaluate.h"
 #include "frame/flags.h"
 #include "platform/console_io.h"
+#include "platform/keyboard.h"
 #include "search/driver.h"
 
 namespace {
@@ -32,21 +36,37 @@ void Toggle(int16_t& sw) {
     sw = sw == 0 ? 1 : 0;
 }
 
+// The board drawn afresh, and the panel's fields that the board's refresh
+// leaves out, so the move number and the clocks are back at once.
 void WholeScreen() {
     ClearScreen();
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
+    RedrawAnnouncement();
 }
 
-// Reads the answer to a settings prompt. Only a number changes the setting;
-// anything else stays unread for the next command word.
-void AskNumber(const char* prompt, int16_t& setting, int16_t (*convert)(int16_t)) {
+// After a take-back: the human is to move for the side the roles now give,
+// and the computer's move and verdict of the moves taken back are gone.
+void ShowTakenBack() {
+    sideToMove = GameSideToMove();
+    EraseAnnouncement();
+    RedrawPanel();
+}
+
+// Reads the answer to a settings prompt. Only a number within the
+// setting's range changes it; a number out of range is read and refused,
+// anything else stays unread for the next command word. The answer is not
+// left standing on the message line.
+void AskNumber(const char* prompt, int16_t& setting, int16_t low, int16_t high,
+               int16_t (*convert)(int16_t)) {
     PutMessage(prompt);
     long answer = 0;
     TakeEchoedLineLength();
     const InputStatus status = ReadNumber(&answer);
     RedrawBoardAfterLongEcho(static_cast<int16_t>(kMessageColumn + std::strlen(prompt)));
+    EraseMessage();
     if (status == InputStatus::kOk) {
-        setting = convert(static_cast<int16_t>(answer));
+        if (answer >= low && answer <= high) setting = convert(static_cast<int16_t>(answer));
     } else if (status == InputStatus::kEndOfInput) {
         NoteEndOfInput();
     }
@@ -68,6 +88,7 @@ void GiveComputer(Side side) {
     command.done = 1;
     flags.force = 0;
     iterationDepth = 0;
+    ShowRoles();
 }
 
 void CommandBoard() {
@@ -95,7 +116,10 @@ void CommandForce() {
     Toggle(flags.force);
 }
 void CommandUndo() {
-    if (pos.gameLength > 0) TakeBackPly();
+    if (pos.gameLength > 0) {
+        TakeBackPly();
+        ShowTakenBack();
+    }
 }
 void CommandNew() {
     StartNewGame();
@@ -119,8 +143,11 @@ void CommandBoth() {
     Toggle(flags.bothSides);
     iterationDepth = 0;
     // The computer plays the human's side at once, if that side is to move
-    // in a game still going on.
-    if (!flags.gameOver && GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
+    // in a game still going on; its time starts now, not at the last move.
+    if (!flags.gameOver && GameSideToMove() == opponent) {
+        StartComputersTime();
+        ChooseComputerMove(opponent, 1);
+    }
     command.done = 1;
 }
 void CommandReverse() {
@@ -133,6 +160,7 @@ void CommandSwitch() {
     flags.force = 0;
     iterationDepth = 0;
     command.done = 1;
+    ShowRoles();
 }
 void CommandWhite() {
     GiveComputer(kWhite);
@@ -144,13 +172,18 @@ void CommandRemove() {
     if (pos.gameLength > 1) {
         TakeBackPly();
         TakeBackPly();
+        ShowTakenBack();
     }
 }
 void CommandGet() {
     LoadGameFile();
+    RedrawPanel();
 }
 void CommandSave() {
     SaveGameFile();
+}
+void CommandPgn() {
+    SaveGamePgn();
 }
 void CommandRandom() {
     ev.randomSpread = 6;
@@ -161,6 +194,7 @@ void CommandEasy() {
 void CommandCoords() {
     Toggle(showCoordinates);
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
 }
 void CommandTest() {
     PutMessage("Testing MoveList Speed");
@@ -171,6 +205,7 @@ void CommandTest() {
 void CommandReverseVideo() {
     Toggle(reverseVideo);
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
 }
 
 struct Command {
@@ -191,13 +226,14 @@ constexpr Command commands[] = {
     {"random", CommandRandom}, {"easy", CommandEasy},       {"contempt", AskContempt},
     {"xwndw", AskXwndw},       {"coords", CommandCoords},   {"test", CommandTest},
     {"p", ShowBoardValues},    {"debug", ShowPieceValues},  {"rv", CommandReverseVideo},
+    {"pgn", CommandPgn},
 };
 
 // Plays the predicted reply, searches the position after it until a key is
 // pressed or the search ends by itself, and takes the reply back. What the
 // search found is kept for the turn if the human then plays that reply.
 void ThinkOnHumansTime() {
-    moveStart = ClockSeconds();
+    StartMoveTimer();
     FormatMove(static_cast<Square>(hintMove >> 8), static_cast<Square>(hintMove & 0xFF), 0);
     std::strcpy(command.word, moveText1);
     const int16_t savedEpSquare = pos.epSquare;
@@ -232,7 +268,9 @@ void AwaitCommand() {
         return;
     }
 
-    if (hintMove != 0 && !flags.easy) ThinkOnHumansTime();
+    // Keys already typed (the one that stopped the computer's move) begin
+    // the human's word at once: no thinking to wait for first.
+    if (hintMove != 0 && !flags.easy && !KeysTypedAhead()) ThinkOnHumansTime();
 
     while (!command.done && !flags.quit) {
         PromptMove();
@@ -245,6 +283,9 @@ void AwaitCommand() {
         }
         // A word too long for the buffer is neither a move nor a command.
         if (status != InputStatus::kOk || command.word[0] == '\0') continue;
+        // What the last word left on the message line ("try ...", "Save
+        // done.") no longer applies once the next one is typed.
+        EraseMessage();
         sideToMove = opponent;
         Move move = 0;
         command.done = ParseUserMove(command.word, 0, move);
@@ -256,14 +297,18 @@ void AwaitCommand() {
     }
 
     EraseMessage();
-    CheckClock(1);
+    StartComputersTime();
+    // In force mode the human enters the moves of the side to move, however
+    // the turn ended.
     if (flags.force) {
-        computer = opponent;
-        opponent = opposite[computer];
+        opponent = GameSideToMove();
+        computer = opposite[opponent];
     }
 }
 
-void ShowCommandSummary() {
+namespace {
+
+void DrawCommandSummary() {
     static const char* const lines[] = {
         "CHESS command summary",
         "g1f3     move from g1 to f3      quit      Exit Chess",
@@ -302,25 +347,43 @@ void ShowCommandSummary() {
     ConsolePrintf("Random: %s", ev.randomSpread != 0 ? "ON" : "OFF");
     PlaceCursor(40, 23);
     ConsolePrintf("Transposition table: %s", flags.hash ? "ON" : "OFF");
+}
+
+}  // namespace
+
+void ShowCommandSummary() {
+    DrawCommandSummary();
+    SetViewPainter(DrawCommandSummary);
     WaitKey();
+    SetViewPainter(nullptr);
     WholeScreen();
 }
 
+// The ranges of the settings. The windows and xwndw are margins added to
+// scores of at most 10000 either way; contempt is the score of a draw and
+// stays below the mate band; a mate in 1 to 500 moves keeps the mate
+// threshold between 9000 and 9998; the depth runs from one ply to the
+// deepest iteration the search makes.
+constexpr int16_t kLargestWindow = 9999;
+constexpr int16_t kLargestContempt = 8999;
+constexpr int16_t kLongestMateSearch = 500;
+
 void AskAwindow() {
-    AskNumber("Awindow= ", Awindow, AsTyped);
+    AskNumber("Awindow= ", Awindow, 0, kLargestWindow, AsTyped);
 }
 void AskBwindow() {
-    AskNumber("Bwindow= ", Bwindow, AsTyped);
+    AskNumber("Bwindow= ", Bwindow, 0, kLargestWindow, AsTyped);
 }
 void AskMateSearch() {
-    AskNumber("Enter moves Cmptr should mate in: ", mateThreshold, MateThresholdFor);
+    AskNumber("Enter moves Cmptr should mate in: ", mateThreshold, 1, kLongestMateSearch,
+              MateThresholdFor);
 }
 void AskDepthLimit() {
-    AskNumber("depth= ", depthLimit, AsTyped);
+    AskNumber("depth= ", depthLimit, 1, kMaxIterationDepth, AsTyped);
 }
 void AskContempt() {
-    AskNumber("contempt= ", contempt, AsTyped);
+    AskNumber("contempt= ", contempt, -kLargestContempt, kLargestContempt, AsTyped);
 }
 void AskXwndw() {
-    AskNumber("xwndw= ", ev.xwndw, AsTyped);
+    AskNumber("xwndw= ", ev.xwndw, 0, INT16_MAX, AsTyped);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/notation.h"
 #include "board/playable.h"
@@ -199,23 +200,55 @@ bool RecordCanBeTakenBack(const GameFileImage& image) {
     return true;
 }
 
-// Asks for a name and reads it; the default when no word comes. False
-// for a name longer than the prompt takes.
+// Asks for a name and reads it: the default for an empty line, which the
+// row below the prompt names. False, with nothing to do, at the end of input
+// and for a name longer than the prompt takes.
 bool AskFileName(const char* prompt, char* name, std::size_t size, const char* fallback) {
-    PutMessage(prompt);
+    char hint[32];
+    std::snprintf(hint, sizeof hint, "Enter alone: %s", fallback);
+    PutPromptWithHint(prompt, hint);
     TakeEchoedLineLength();
-    const InputStatus status = ReadLongWord(name, size);
+    const InputStatus status = ReadWordOrEmptyLine(name, size);
     // A long name echoed past the right edge has run onto the board.
     RedrawBoardAfterLongEcho(static_cast<int16_t>(kMessageColumn + std::strlen(prompt)));
+    if (status == InputStatus::kEndOfInput) {
+        NoteEndOfInput();
+        EraseMessage();
+        return false;
+    }
     if (status == InputStatus::kTooLong) return false;
-    if (status == InputStatus::kEndOfInput) NoteEndOfInput();
     if (status != InputStatus::kOk) std::snprintf(name, size, "%s", fallback);
     return true;
 }
 
 GameFileImage scratchImage;
 
+// A message followed directly by a file name, on the message line. A name
+// too long for the panel shows its end behind "...", so that nothing runs
+// past the right edge onto the board.
+void PutMessageWithName(const char* message, const char* name) {
+    constexpr std::size_t kRoom = 27;  // columns 53 to 79
+    std::string text = message;
+    const std::size_t nameLength = std::strlen(name);
+    if (text.size() + nameLength <= kRoom) {
+        text += name;
+    } else {
+        const std::size_t tail = kRoom > text.size() + 3 ? kRoom - text.size() - 3 : 0;
+        text += "...";
+        text += name + nameLength - tail;
+    }
+    PutMessage(text.substr(0, kRoom).c_str());
+}
+
 }  // namespace
+
+bool AskGameFileName(char* name, std::size_t size, const char* fallback) {
+    return AskFileName("File name: ", name, size, fallback);
+}
+
+void PutMessageWithFileName(const char* message, const char* name) {
+    PutMessageWithName(message, name);
+}
 
 bool WriteGameFile(const char* name) {
     TextFile file;
@@ -298,6 +331,8 @@ void InstallGameImage(const GameFileImage& image) {
     }
     if (periodClock.secondsLeft[kWhite] > 0) timeControlOn = 1;
     RebuildPosition();
+    // The file holds no en passant square: the last ply gives it.
+    pos.epSquare = EnPassantSquareAfter(gameRecord, pos.gameLength);
     iterationDepth = 0;
     flags.gameOver = 0;  // the game loaded goes on
 }
@@ -332,14 +367,14 @@ void SaveGameFile() {
         PutMessage("Not saved");
         return;
     }
-    PutMessage("Saving ");
-    ConsoleWrite(name);
+    PutMessageWithName("Saving ", name);
     if (!WriteGameFile(name)) {
         PutMessage("Not saved");
         return;
     }
     PutMessage("Save done.  Press <Ret>");
     WaitKey();
+    EraseMessage();
 }
 
 void LoadGameFile() {
@@ -348,8 +383,7 @@ void LoadGameFile() {
         PutMessage("Load failed");
         return;
     }
-    PutMessage("Loading ");
-    ConsoleWrite(name);
+    PutMessageWithName("Loading ", name);
     if (!ReadGameFile(name, scratchImage)) {
         PutMessage("Load failed");
         return;
@@ -369,21 +403,19 @@ void WriteGameListing() {
     if (answer[0] != 'y' && answer[0] != 'Y') return;
     char name[kListingNameLength + 1];
     if (!AskFileName("List file name:", name, sizeof name, kDefaultListingFile)) {
+        if (inputEnded) return;  // no name came: nothing is written
         PutMessage("Cannot Write:");
         return;
     }
     TextFile file;
     if (!OpenTextFileForWriting(file, name)) {
-        PutMessage("Cannot Write:");
-        ConsoleWrite(name);
+        PutMessageWithName("Cannot Write:", name);
         return;
     }
-    PutMessage("Writing:");
-    ConsoleWrite(name);
+    PutMessageWithName("Writing:", name);
     WriteListing(file);
     if (!CloseTextFile(file)) {
-        PutMessage("Cannot Write:");
-        ConsoleWrite(name);
+        PutMessageWithName("Cannot Write:", name);
         return;
     }
     PutMessage("List file written");

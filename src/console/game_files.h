@@ -7,6 +7,7 @@
 // reading only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/board_model.h"
@@ -43,6 +44,13 @@ struct GameFileImage {
     int16_t gameLength;
     GameRecord record[kGameRecordSize];  // entries 1..gameLength
 };
+
+// Asks "File name: " for a file to write or read, naming the default that
+// an empty line gives; false at the end of input (and for a name longer
+// than `size` - 1), when nothing is to be done.
+bool AskGameFileName(char* name, std::size_t size, const char* fallback);
+// A message followed by a file name, cut to the panel's width.
+void PutMessageWithFileName(const char* message, const char* name);
 
 // Writes the running game to the file; false when the file could not be
 // created or written whole.

@@ -3,6 +3,7 @@
 #include "console/board_display.h"
 #include "console/clock.h"
 #include "console/input_end.h"
+#include "console/screen_redraw.h"
 #include "console/status_panel.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
@@ -17,7 +18,9 @@ const LevelChoice levelTable[kLevels] = {
     {" 9.    1 move  in  60 minutes", 1, 60},   {"10.    1 move  in 600 minutes", 1, 600},
 };
 
-void ChooseLevel() {
+namespace {
+
+void DrawLevelMenu() {
     ClearScreen();
     PlaceCursor(32, 2);
     ConsoleWrite("CHESS");
@@ -25,25 +28,43 @@ void ChooseLevel() {
         PlaceCursor(20, static_cast<int16_t>(4 + i));
         ConsoleWrite(levelTable[i].menuLine);
     }
+    PlaceCursor(20, 17);
+    ConsoleWrite("Enter Level: ");
+}
+
+}  // namespace
+
+void ChooseLevel() {
+    DrawLevelMenu();
+    SetViewPainter(DrawLevelMenu);
     moveOverhead = 1;
     controlMoves = 60;
     controlMinutes = 5;
-    PlaceCursor(20, 17);
-    ConsoleWrite("Enter Level: ");
-    long answer = 0;
-    const InputStatus status = ReadNumber(&answer);
-    if (status == InputStatus::kOk) {
-        level = static_cast<int32_t>(answer);
-        const auto choice = static_cast<int16_t>(level);
-        if (choice >= 1 && choice <= kLevels) {
-            controlMoves = levelTable[choice - 1].controlMoves;
-            controlMinutes = levelTable[choice - 1].controlMinutes;
+    // A number outside the menu is asked for again, not taken as 60 moves
+    // in 5 minutes while the summary shows the number typed.
+    for (bool again = false;; again = true) {
+        if (again) {
+            PlaceCursor(20, 17);
+            ConsoleWrite("Enter Level: ");
+            ClearToLineEnd();
         }
-    } else if (status == InputStatus::kEndOfInput) {
-        NoteEndOfInput();
+        long answer = 0;
+        const InputStatus status = ReadNumber(&answer);
+        if (status == InputStatus::kOk) {
+            if (answer < 1 || answer > kLevels) continue;
+            level = static_cast<int32_t>(answer);
+            controlMoves = levelTable[answer - 1].controlMoves;
+            controlMinutes = levelTable[answer - 1].controlMinutes;
+        } else if (status == InputStatus::kEndOfInput) {
+            NoteEndOfInput();
+        }
+        break;
     }
+    SetViewPainter(nullptr);
     timeControlOn = controlMoves > 1 ? 1 : 0;
+    ForgetClocks();
     StartControlPeriod();
     ClearScreen();
     RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
 }

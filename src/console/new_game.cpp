@@ -4,10 +4,12 @@
 #include "board/hash_keys.h"
 #include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
+#include "console/announce.h"
 #include "console/board_display.h"
 #include "console/clock.h"
 #include "console/levels.h"
 #include "console/players.h"
+#include "console/screen_redraw.h"
 #include "console/status_panel.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
@@ -59,14 +61,17 @@ void StartNewGame() {
         pos.color[sq] = initialColor[sq];
         pos.moveCount[sq] = 0;
     }
+    InstallScreenRedraw();
+    ForgetClocks();
     ClearScreen();
+    EraseAnnouncement();
     if (timeControlOn) {
         StartControlPeriod();
     } else if (level == 0) {
         ChooseLevel();
     }
     RebuildPosition();
-    moveStart = ClockSeconds();
+    StartMoveTimer();
     CheckClock(1);
     RefreshBoard(0, 0, 1, 0);
 }

@@ -1,5 +1,8 @@
 #include "console/status_panel.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "board/notation.h"
 #include "console/players.h"
 #include "frame/flags.h"
@@ -11,6 +14,14 @@ constexpr int16_t kPanelColumn = 53;
 constexpr int16_t kTopRoleRow = 2;
 constexpr int16_t kBottomRoleRow = 23;
 constexpr int16_t kLastVariationRow = 13;
+constexpr int16_t kMessageRow = 6;
+// The panel's width, from column 53 to the right edge.
+constexpr std::size_t kPanelWidth = 28;
+
+// Set while a message too wide for one row continues on the row below.
+bool messageSpilled = false;
+// The message standing on the message line, for drawing the screen again.
+char shownMessage[128] = "";
 
 // The digits of a number 0..99 without a leading zero, appended at `at`.
 char* AppendDecimal(char* at, int16_t n) {
@@ -76,15 +87,64 @@ void ShowScoreLine(int16_t score) {
     ClearToLineEnd();
 }
 
+// A message that does not fit the panel's row (the mate-search prompt) is
+// broken at its last blank that fits and goes on at column 53 of the row
+// below, so that neither it nor the answer typed behind it reaches the edge
+// of the screen and wraps onto the board.
 void PutMessage(const char* text) {
-    PlaceCursor(kPanelColumn, 6);
-    ConsolePrintf("%s", text);
+    std::snprintf(shownMessage, sizeof shownMessage, "%s", text);
+    if (messageSpilled) {
+        PlaceCursor(kPanelColumn, kMessageRow + 1);
+        ClearToLineEnd();
+        messageSpilled = false;
+    }
+    PlaceCursor(kPanelColumn, kMessageRow);
+    const std::size_t length = std::strlen(text);
+    if (length < kPanelWidth) {
+        ConsolePrintf("%s", text);
+        ClearToLineEnd();
+        return;
+    }
+    std::size_t cut = kPanelWidth - 1;
+    while (cut > 0 && text[cut] != ' ') --cut;
+    if (cut == 0) cut = kPanelWidth - 1;
+    ConsolePrintf("%.*s", static_cast<int>(cut), text);
     ClearToLineEnd();
+    const char* rest = text + cut;
+    while (*rest == ' ') ++rest;
+    PlaceCursor(kPanelColumn, kMessageRow + 1);
+    ConsolePrintf("%s", rest);
+    ClearToLineEnd();
+    messageSpilled = true;
 }
 
 void EraseMessage() {
-    PlaceCursor(kPanelColumn, 6);
+    shownMessage[0] = '\0';
+    PlaceCursor(kPanelColumn, kMessageRow);
     ClearToLineEnd();
+    if (messageSpilled) {
+        PlaceCursor(kPanelColumn, kMessageRow + 1);
+        ClearToLineEnd();
+        PlaceCursor(kPanelColumn, kMessageRow);
+        messageSpilled = false;
+    }
+}
+
+void PutPromptWithHint(const char* prompt, const char* hint) {
+    PutMessage(prompt);
+    PlaceCursor(kPanelColumn, kMessageRow + 1);
+    ConsolePrintf("%.*s", static_cast<int>(kPanelWidth - 1), hint);
+    ClearToLineEnd();
+    messageSpilled = true;
+    PlaceCursor(static_cast<int16_t>(kPanelColumn + std::strlen(prompt)), kMessageRow);
+}
+
+void RedrawMessage() {
+    if (shownMessage[0] != '\0') {
+        char text[sizeof shownMessage];
+        std::snprintf(text, sizeof text, "%s", shownMessage);
+        PutMessage(text);
+    }
 }
 
 void ShowRootMove(int16_t index, Square from, Square to) {

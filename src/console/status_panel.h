@@ -27,6 +27,12 @@ void ShowSearchDepth(char mark);
 void ShowScoreLine(int16_t score);
 void PutMessage(const char* text);
 void EraseMessage();
+// A prompt on the message line with a hint in the row below it (the answer
+// an empty line gives); the cursor is left behind the prompt.
+void PutPromptWithHint(const char* prompt, const char* hint);
+// Writes the message standing on the message line again (after the screen
+// was cleared); nothing when it was erased.
+void RedrawMessage();
 void ShowRootMove(int16_t index, Square from, Square to);
 void ShowTitle();
 void ShowMoveNumber();

@@ -12,6 +12,7 @@
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "frame/flags.h"
+#include "platform/clock.h"
 #include "search/driver.h"
 
 namespace {
@@ -38,8 +39,8 @@ bool LooksLikePromotedPawn(const GameRecord* record, int16_t ply, Side side, Squ
     return RankOf(g) == (side == kWhite ? 1 : 6);
 }
 
-// The en passant square of the position the game is back at: the square a
-// pawn passed over with a double step as the last ply, or none.
+}  // namespace
+
 Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
     if (gameLength < 1) return kNoSquare;
     const Square f = FromOf(record[gameLength].move);
@@ -53,8 +54,6 @@ Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
     if (pos.color[passed] != kNeutral || pos.color[f] != kNeutral) return kNoSquare;
     return passed;
 }
-
-}  // namespace
 
 bool IsRecordedCastling(const int16_t* board, const GameRecord& entry) {
     const Square f = FromOf(entry.move);
@@ -134,8 +133,12 @@ void TakeBackPly() {
 
     if (timeControlOn && p.color[f] != kNeutral) GiveMoveBack(p.color[f]);
     --p.gameLength;
-    computer = opposite[computer];
-    opponent = opposite[opponent];
+    // The human plays the side now to move: the other side than before when
+    // the human's side was to move, and also when the game ended with the
+    // human's side just moved (a computer match, a repetition at the
+    // computer's turn).
+    opponent = GameSideToMove();
+    computer = opposite[opponent];
     flags.gameOver = 0;
     iterationDepth = 0;
     RefreshBoard(0, 0, 1, 0);
@@ -159,12 +162,12 @@ constexpr int32_t kSpeedTestCalls = 10000;
 // Runs a generator kSpeedTestCalls times at ply 2 for the human's side and
 // shows the moves generated and the rate.
 void TimeGenerator(void (*generator)(Side, int16_t)) {
-    const int32_t t0 = ClockSeconds();
+    // Timed on the microsecond clock: the lists take well under a second.
+    const int64_t t0 = MonotonicMicroseconds();
     for (int32_t i = 0; i < kSpeedTestCalls; ++i) generator(opponent, 2);
-    const int32_t t1 = ClockSeconds();
+    const int64_t t1 = MonotonicMicroseconds();
     nodeCount = static_cast<int32_t>(plyStart[3] - plyStart[2]) * kSpeedTestCalls;
-    const int32_t seconds = SecondsBetween(t0, t1);
-    nodeRate = seconds > 0 ? nodeCount / seconds : 0;
+    nodeRate = RatePerSecond(nodeCount, t1 - t0);
     ShowNodeStats(nodeCount, nodeRate);
 }
 

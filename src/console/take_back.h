@@ -6,7 +6,7 @@
 #include "board/board_model.h"
 
 // Takes the last ply of the game back, on the board and in the game record,
-// and exchanges the roles of computer and human. The caller makes sure
+// and gives the human the side then to move. The caller makes sure
 // there is a ply to take back.
 void TakeBackPly();
 // Shows "try " and the reply the computer expects from the human.
@@ -15,6 +15,11 @@ void ShowHint();
 // and show the count and the rate.
 void TimeMoveList();
 void TimeCaptureList();
+
+// The en passant square of the position the game is at after `gameLength`
+// plies: the square a pawn passed over with a double step as the last ply,
+// or none.
+Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength);
 
 // The board side of a take-back, on any board: the game itself, or the
 // scratch copy of a game file being checked. `record` holds the plies

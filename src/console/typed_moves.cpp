@@ -77,10 +77,14 @@ int16_t ParseUserMove(const char* text, int16_t mode, Move& moveWord) {
     const Square to = parsedMove.node.to;
     const int16_t moveFlags = parsedMove.node.flags;
     const bool pawnMoved = pos.board[from] == kPawn;
+    // A refused move must not cost the en passant right: the retraction
+    // clears the square, so it is put back.
+    const Square epSquare = pos.epSquare;
     ApplyMove(opponent, parsedMove.node, parsedMove.capturedKind, parsedMove.capturedSide,
               parsedMove.fromValue, parsedMove.toValue, incrementalScore);
     if (SquareAttacked(pos.pieceList[opponent][0], computer)) {
         Retract(opponent);
+        pos.epSquare = epSquare;
         PutMessage("Illegal Move!!");
         return 0;
     }

@@ -1,14 +1,59 @@
 #include "frame/command_line.h"
 
+#include <cerrno>
 #include <cstdlib>
 
-#include "platform/standard_error.h"
+#include <cstring>
 
-int16_t ParseIntegerLiteral(const char* text) {
-    // strtoll with base 0 reads exactly this notation; the value is then cut
-    // to 16 bits as the settings hold it.
-    const long long value = std::strtoll(text, nullptr, 0);
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long long>(value)));
+#include "frame/version.h"
+#include "platform/standard_error.h"
+#include "platform/standard_output.h"
+
+const char* const kHelpText =
+    "Usage: varnochess [-a|+a] [-h|+h] [-xNUMBER] [SECONDS | MOVES MINUTES]\n"
+    "       varnochess -t\n"
+    "       varnochess --help | --version\n"
+    "Chess on a 10x8 board with the cardinal and the marshal, against the\n"
+    "computer, on an 80x25 ANSI terminal.\n"
+    "\n"
+    "  -a          the computer thinks on your time (easy mode off)\n"
+    "  +a          the computer does not think on your time (the default)\n"
+    "  -h          play without the transposition table\n"
+    "  +h          play with the transposition table (the default)\n"
+    "  -t          create hash.dat if needed, report on it, fill it and leave\n"
+    "  -xNUMBER    set the evaluation window xwndw to NUMBER\n"
+    "  --help      print this help and leave\n"
+    "  --version   print the version and leave\n"
+    "\n"
+    "  SECONDS        one number: a fixed time per move in seconds\n"
+    "  MOVES MINUTES  two numbers: MOVES moves in MINUTES minutes\n"
+    "With no number the game asks for a level. Numbers are decimal, 0x hexadecimal\n"
+    "or 0 octal. Type \"help\" at the prompt for the commands; see varnochess(6).\n";
+
+bool AnswerInfoRequest(int argc, char** argv) {
+    for (int i = 1; i < argc && (argv[i][0] == '-' || argv[i][0] == '+'); ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            WriteStandardOutput(kHelpText);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            WriteStandardOutput("varnochess ");
+            WriteStandardOutput(kProgramVersion);
+            WriteStandardOutput("\n");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseIntegerLiteral(const char* text, int16_t low, int16_t high, int16_t& value) {
+    // strtoll with base 0 reads exactly this notation; one too large for it
+    // reports a range error and is refused like any other out of range.
+    errno = 0;
+    const long long read = std::strtoll(text, nullptr, 0);
+    if (errno == ERANGE || read < low || read > high) return false;
+    value = static_cast<int16_t>(read);
+    return true;
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {
@@ -27,8 +72,11 @@ CommandLine ReadCommandLine(int argc, char** argv) {
                 line.maintainFile = true;
                 return line;
             case 'x':
-                line.xGiven = true;
-                line.xValue = ParseIntegerLiteral(argv[i] + 2);
+                if (ParseIntegerLiteral(argv[i] + 2, 0, kLargestCommandNumber, line.xValue)) {
+                    line.xGiven = true;
+                } else {
+                    WriteStandardError(kUsageLine);
+                }
                 break;
             default:
                 WriteStandardError(kUsageLine);
@@ -39,7 +87,17 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     const int left = argc - i;
     line.numberCount = left;
     if (left == 1 || left == 2) {
-        for (int n = 0; n < left; ++n) line.numbers[n] = ParseIntegerLiteral(argv[i + n]);
+        // Seconds per move, or moves and minutes: none of them below 0. One
+        // that cannot be held leaves the program as if no number was given,
+        // so it asks for a level.
+        for (int n = 0; n < left; ++n) {
+            if (!ParseIntegerLiteral(argv[i + n], 0, kLargestCommandNumber, line.numbers[n])) {
+                WriteStandardError(kUsageLine);
+                line.numberCount = 0;
+                line.numbers[0] = line.numbers[1] = 0;
+                break;
+            }
+        }
     }
     return line;
 }

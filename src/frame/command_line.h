@@ -16,6 +16,15 @@ struct CommandLine {
 
 inline constexpr const char* kUsageLine = "Usage: varnochess [-a] [-t] [-x xwndw]\n";
 
+// The two long words, taken before the single-letter options: if one of the
+// arguments read as options is exactly "--help" or "--version" (the first
+// of them counts), its text is written to standard output and the result is
+// true; the program then ends with status 0 without setting anything up.
+bool AnswerInfoRequest(int argc, char** argv);
+
+// What --help prints: the usage with every option and the number forms.
+extern const char* const kHelpText;
+
 // Reads the arguments after the program name. An option with an unknown
 // letter writes the usage line to standard error and reading goes on. The
 // t option stops the reading at once.
@@ -23,6 +32,12 @@ CommandLine ReadCommandLine(int argc, char** argv);
 
 // An integer literal in the usual notation (leading blanks, optional sign,
 // "0x" for hexadecimal, a leading 0 for octal, stopping at the first
-// character that does not belong, 0 when there are no digits), kept as a
-// signed 16-bit value.
-int16_t ParseIntegerLiteral(const char* text);
+// character that does not belong, 0 when there are no digits). A value
+// outside low..high (which lie within 16 bits) is refused: false, and
+// `value` is left as it was. Nothing is ever wrapped into the 16 bits.
+bool ParseIntegerLiteral(const char* text, int16_t low, int16_t high, int16_t& value);
+
+// What each number of the command line may be: seconds per move, moves and
+// minutes of a control, and xwndw. A number out of its range gives the usage
+// line and is not used.
+inline constexpr int16_t kLargestCommandNumber = INT16_MAX;

@@ -29,6 +29,7 @@ int ExitProgram() {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    if (AnswerInfoRequest(argc, argv)) return 0;
     if (!AllocateTables()) return 1;
 
     const CommandLine line = ReadCommandLine(argc, argv);
@@ -63,6 +64,13 @@ int RunProgram(int argc, char** argv) {
     do {
         if (flags.bothSides && !flags.gameOver) {
             if (GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
+            // In force mode the computer does not answer, and the human's
+            // side is the side to move, as after a move typed in force mode:
+            // the match goes on move by move.
+            if (flags.force && GameSideToMove() == computer) {
+                computer = opponent;
+                opponent = opposite[computer];
+            }
         } else {
             AwaitCommand();
         }

@@ -6,8 +6,14 @@
 #include <cstdint>
 
 int32_t MonotonicSeconds();
+// The same clock in microseconds, for rates measured over less than a second.
+int64_t MonotonicMicroseconds();
+
+// Today's date by the local calendar (for the date of a game record).
+void CalendarDate(int* year, int* month, int* day);
 
 // Test seam: while set, MonotonicSeconds returns this value instead.
 void SetClockForTest(int32_t seconds);
 void AdvanceClockForTest(int32_t seconds);
+void AdvanceClockMicrosecondsForTest(int64_t microseconds);
 void UseRealClock();

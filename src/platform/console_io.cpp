@@ -4,11 +4,14 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,15 +21,24 @@ constexpr const char* kUtf8Light = "\xE2\x96\x91";  // U+2591
 constexpr const char* kUtf8Dark = "\xE2\x96\x93";   // U+2593
 constexpr const char* kCp437Light = "\xB0";
 constexpr const char* kCp437Dark = "\xB2";
+constexpr const char* kAsciiLight = ".";
+constexpr const char* kAsciiDark = "#";
 
 struct ConsoleState {
     bool capturing = false;
     std::string captured;
     bool charsetDecided = false;
-    bool utf8 = false;
+    ShadeCharset charset = ShadeCharset::kUtf8;
     // How much of the erase-display sequence ESC [ 2 J the output has just
     // ended with (0..3), so the cursor can be homed right after it.
     int eraseMatched = 0;
+    // The cursor as the output leaves it, and the control sequence being
+    // read through (escape seen, its parameters so far).
+    int row = 1;
+    int column = 1;
+    int sequence = 0;  // 0 none, 1 after ESC, 2 inside ESC [
+    int parameters[2] = {0, 0};
+    int parameterCount = 0;
 };
 
 ConsoleState console;
@@ -68,6 +80,47 @@ bool CompletesErase(char c) {
     return false;
 }
 
+// Follows one byte of output with the cursor position.
+void TrackCursor(unsigned char c) {
+    if (console.sequence == 1) {
+        console.sequence = c == '[' ? 2 : 0;
+        console.parameters[0] = console.parameters[1] = 0;
+        console.parameterCount = 0;
+        return;
+    }
+    if (console.sequence == 2) {
+        if (c >= '0' && c <= '9') {
+            int& p = console.parameters[console.parameterCount < 2 ? console.parameterCount : 1];
+            p = p * 10 + (c - '0');
+            return;
+        }
+        if (c == ';') {
+            if (console.parameterCount < 1) ++console.parameterCount;
+            return;
+        }
+        if (c >= 0x40 && c <= 0x7E) {
+            console.sequence = 0;
+            if (c == 'H') {
+                console.row = console.parameters[0] > 0 ? console.parameters[0] : 1;
+                console.column = console.parameters[1] > 0 ? console.parameters[1] : 1;
+            }
+        }
+        return;
+    }
+    if (c == 0x1b) {
+        console.sequence = 1;
+    } else if (c == '\r') {
+        console.column = 1;
+    } else if (c == '\n') {
+        if (console.row < kScreenRows) ++console.row;
+    } else if (c == '\b') {
+        if (console.column > 1) --console.column;
+    } else if ((c >= 0x20 && c < 0x7F) || c >= 0xC0 || (c >= 0x80 && c < 0xC0 && console.charset == ShadeCharset::kCp437)) {
+        // A UTF-8 character takes one column, counted at its first byte.
+        if (console.column < kScreenColumns) ++console.column;
+    }
+}
+
 // Translates a text for the terminal and sends it in a few large writes:
 // a line feed becomes carriage return and line feed, an erase of the display
 // gains the cursor home. Everything is out before it returns.
@@ -82,38 +135,68 @@ void SendText(const char* text, std::size_t length) {
         char c = text[i];
         if (c == '\n') out[used++] = '\r';
         out[used++] = c;
+        TrackCursor(static_cast<unsigned char>(c));
         if (CompletesErase(c)) {
             out[used++] = '\x1b';
             out[used++] = '[';
             out[used++] = 'H';
+            console.row = console.column = 1;
         }
     }
     Emit(out, used);
 }
 
-// Reads the character set of the user's locale. The program's own locale is
-// put back afterwards, so formatted input and output keep the "C" rules.
-bool LocaleIsUtf8() {
+// A character set's name compared without case, blanks, '-' and '_', so
+// that "ISO-8859-1", "iso88591" and "ISO_8859-1" are one name.
+std::string CanonicalCharsetName(const char* name) {
+    std::string canonical;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '-' || *c == '_' || *c == ' ') continue;
+        canonical += (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
+    }
+    return canonical;
+}
+
+// The character set of the user's locale. When the locale the environment
+// names is not installed, the character set its name gives counts (a
+// Latin-1 terminal stays one though its locale is missing here). The
+// program's own locale is put back afterwards, so formatted input and
+// output keep the "C" rules.
+ShadeCharset LocaleShadeCharset() {
     char saved[256] = "C";
     if (const char* current = setlocale(LC_CTYPE, nullptr)) {
         std::snprintf(saved, sizeof saved, "%s", current);
     }
-    bool utf8 = false;
+    ShadeCharset charset = ShadeCharset::kUtf8;
     if (setlocale(LC_CTYPE, "") != nullptr) {
         const char* codeset = nl_langinfo(CODESET);
-        utf8 = codeset != nullptr &&
-               (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+        charset = ShadeCharsetFor(codeset != nullptr ? codeset : "", MB_CUR_MAX == 1);
+    } else {
+        const char* name = nullptr;
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(variable);
+            if (value != nullptr && *value != '\0') {
+                name = value;
+                break;
+            }
+        }
+        const char* dot = name != nullptr ? std::strchr(name, '.') : nullptr;
+        if (dot != nullptr) {
+            std::string codeset(dot + 1);
+            codeset = codeset.substr(0, codeset.find('@'));
+            charset = ShadeCharsetFor(codeset.c_str(), true);
+        }
     }
     setlocale(LC_CTYPE, saved);
-    return utf8;
+    return charset;
 }
 
-bool ShadesAreUtf8() {
+ShadeCharset DecidedCharset() {
     if (!console.charsetDecided) {
-        console.utf8 = LocaleIsUtf8();
+        console.charset = LocaleShadeCharset();
         console.charsetDecided = true;
     }
-    return console.utf8;
+    return console.charset;
 }
 
 }  // namespace
@@ -151,12 +234,64 @@ void ConsoleBell() {
     ConsoleChar('\a');
 }
 
+int CursorColumn() {
+    return console.column;
+}
+
+int CursorRow() {
+    return console.row;
+}
+
+bool TerminalSize(int* columns, int* rows) {
+    if (console.capturing) return false;
+    winsize size{};
+    if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+    return true;
+}
+
+bool TerminalTooSmall() {
+    int columns = 0;
+    int rows = 0;
+    if (!TerminalSize(&columns, &rows)) return false;
+    return columns < kScreenColumns || rows < kScreenRows;
+}
+
+ShadeCharset ShadeCharsetFor(const char* codeset, bool singleByte) {
+    const std::string name = CanonicalCharsetName(codeset);
+    if (name == "UTF8") return ShadeCharset::kUtf8;
+    if (name == "IBM437" || name == "CP437" || name == "437") return ShadeCharset::kCp437;
+    // Seven bits only: no upper half to hold shades of any kind.
+    if (name.empty() || name == "ANSIX3.41968" || name == "ASCII" || name == "USASCII" ||
+        name == "646" || name == "ISO646US") {
+        return ShadeCharset::kUtf8;
+    }
+    return singleByte ? ShadeCharset::kAscii : ShadeCharset::kUtf8;
+}
+
 const char* LightShade() {
-    return ShadesAreUtf8() ? kUtf8Light : kCp437Light;
+    switch (DecidedCharset()) {
+        case ShadeCharset::kCp437:
+            return kCp437Light;
+        case ShadeCharset::kAscii:
+            return kAsciiLight;
+        case ShadeCharset::kUtf8:
+            break;
+    }
+    return kUtf8Light;
 }
 
 const char* DarkShade() {
-    return ShadesAreUtf8() ? kUtf8Dark : kCp437Dark;
+    switch (DecidedCharset()) {
+        case ShadeCharset::kCp437:
+            return kCp437Dark;
+        case ShadeCharset::kAscii:
+            return kAsciiDark;
+        case ShadeCharset::kUtf8:
+            break;
+    }
+    return kUtf8Dark;
 }
 
 void StartOutputCapture() {
@@ -178,7 +313,11 @@ void StopOutputCapture() {
 }
 
 void SetShadeCharsetForTest(bool utf8) {
-    console.utf8 = utf8;
+    SetShadeCharsetForTest(utf8 ? ShadeCharset::kUtf8 : ShadeCharset::kCp437);
+}
+
+void SetShadeCharsetForTest(ShadeCharset charset) {
+    console.charset = charset;
     console.charsetDecided = true;
 }
 

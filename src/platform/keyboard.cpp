@@ -1,10 +1,13 @@
 #include "platform/keyboard.h"
 
 #include <errno.h>
+#include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,16 +41,29 @@ struct KeyboardState {
     int queued[32];
     int queuedCount = 0;
 
-    // The terminal mode found at the first key poll or wait, and the two
-    // single-key modes derived from it.
+    // Keys the polls took from the terminal (the one that stopped the
+    // computer's thinking, and any typed while it still thought), not yet
+    // given to a typed line or a wait. None is lost.
+    int typedAhead[64];
+    int typedAheadCount = 0;
+
+    // The terminal mode found when the keyboard was first used, and the
+    // mode of the game: single keys, no echo by the terminal (the program
+    // echoes what is typed, where it belongs), signals kept.
     TerminalKnown terminal = TerminalKnown::kNotYet;
     termios original{};
-    termios pollMode{};
-    termios waitMode{};
+    termios gameMode{};
     bool exitHookSet = false;
+
+    // Called to draw the whole screen again: on a resize, on Ctrl-L and
+    // after the program is resumed.
+    void (*redraw)() = nullptr;
 };
 
 KeyboardState keyboard;
+
+// Set by the signal handlers, acted on where the program waits for keys.
+volatile sig_atomic_t screenChanged = 0;
 
 bool IsBlank(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -62,6 +78,7 @@ bool IsLineEnd(char c) {
 }
 
 bool HaveTerminal();
+bool ReadTypedLine(std::size_t space);
 
 // Notes the length of a line that the terminal echoed as it was typed.
 void NoteEchoedLine(const char* line, std::size_t count) {
@@ -102,11 +119,10 @@ bool Refill() {
         keyboard.end += count;
         return true;
     }
+    if (HaveTerminal()) return ReadTypedLine(space);
     for (;;) {
         ssize_t got = read(0, keyboard.buffer + keyboard.end, space);
         if (got > 0) {
-            if (HaveTerminal())
-                NoteEchoedLine(keyboard.buffer + keyboard.end, static_cast<std::size_t>(got));
             keyboard.end += static_cast<std::size_t>(got);
             return true;
         }
@@ -141,23 +157,69 @@ bool SkipBlanks() {
     }
 }
 
+void EnterGameMode() {
+    tcsetattr(0, TCSANOW, &keyboard.gameMode);
+}
+
+// A signal that ends the program puts the terminal back first, so the shell
+// is not left without echo. Only async-signal-safe calls are made here.
+void LeaveOnSignal(int signal) {
+    tcsetattr(0, TCSANOW, &keyboard.original);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+void InstallHandler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait for a key returns, so a resize is drawn at once.
+    action.sa_flags = 0;
+    sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal as it was while the program is stopped; on resuming,
+// the game's mode again and the screen drawn again.
+void StopOnSignal(int) {
+    const int saved = errno;
+    tcsetattr(0, TCSANOW, &keyboard.original);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+    raise(SIGTSTP);
+    InstallHandler(SIGTSTP, StopOnSignal);
+    tcsetattr(0, TCSANOW, &keyboard.gameMode);
+    screenChanged = 1;
+    errno = saved;
+}
+
+void NoteResize(int) {
+    screenChanged = 1;
+}
+
 // Finds out once whether standard input is a terminal and, if so, keeps its
-// mode so that every switch to single-key mode can be undone, also at exit.
+// mode so that it can be put back, also at exit and on a signal that ends
+// the program, and switches it to the game's mode.
 bool HaveTerminal() {
     if (keyboard.terminal == TerminalKnown::kNotYet) {
         if (!keyboard.fromText && isatty(0) && tcgetattr(0, &keyboard.original) == 0) {
             keyboard.terminal = TerminalKnown::kTerminal;
-            // Single keys, no echo by the terminal; signals keep working.
-            keyboard.pollMode = keyboard.original;
-            keyboard.pollMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-            keyboard.pollMode.c_cc[VMIN] = 0;
-            keyboard.pollMode.c_cc[VTIME] = 0;
-            keyboard.waitMode = keyboard.pollMode;
-            keyboard.waitMode.c_cc[VMIN] = 1;
+            keyboard.gameMode = keyboard.original;
+            keyboard.gameMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+            keyboard.gameMode.c_cc[VMIN] = 1;
+            keyboard.gameMode.c_cc[VTIME] = 0;
             if (!keyboard.exitHookSet) {
                 std::atexit(RestoreTerminal);
+                for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) InstallHandler(signal, LeaveOnSignal);
+                InstallHandler(SIGTSTP, StopOnSignal);
+                InstallHandler(SIGWINCH, NoteResize);
                 keyboard.exitHookSet = true;
             }
+            EnterGameMode();
         } else {
             keyboard.terminal = TerminalKnown::kNoKeyboard;
         }
@@ -165,18 +227,49 @@ bool HaveTerminal() {
     return keyboard.terminal == TerminalKnown::kTerminal;
 }
 
-// Reads one key in the given single-key mode and puts the terminal back at
-// once, so line input keeps the terminal's own echo and line editing.
-// Returns 0 when no key came.
-int ReadKeyInMode(const termios& mode) {
-    if (tcsetattr(0, TCSANOW, &mode) != 0) return 0;
-    unsigned char key = 0;
-    ssize_t got;
-    do {
-        got = read(0, &key, 1);
-    } while (got < 0 && errno == EINTR);
-    tcsetattr(0, TCSANOW, &keyboard.original);
-    return got == 1 ? key : 0;
+// Draws the screen again if a signal asked for it.
+void RedrawIfChanged() {
+    if (screenChanged) {
+        screenChanged = 0;
+        if (keyboard.redraw != nullptr) keyboard.redraw();
+    }
+}
+
+constexpr int kTerminalGone = -1;
+constexpr int kScreenRedrawn = -2;
+
+// Waits up to timeoutMs (-1: for ever) for a key from the terminal. Returns
+// the key, 0 when none came in time, kTerminalGone when the terminal has
+// gone. A resize while waiting is drawn at once; with `reportRedraw` the
+// wait then returns kScreenRedrawn, else it goes on.
+int ReadTerminalKey(int timeoutMs, bool reportRedraw = false) {
+    for (;;) {
+        if (screenChanged) {
+            RedrawIfChanged();
+            if (reportRedraw) return kScreenRedrawn;
+        }
+        pollfd in{0, POLLIN, 0};
+        const int ready = poll(&in, 1, timeoutMs);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return kTerminalGone;
+        }
+        if (ready == 0) return 0;
+        unsigned char key = 0;
+        const ssize_t got = read(0, &key, 1);
+        if (got == 1) return key;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return kTerminalGone;
+    }
+}
+
+int TakeTypedAhead() {
+    if (keyboard.typedAheadCount == 0) return 0;
+    const int key = keyboard.typedAhead[0];
+    --keyboard.typedAheadCount;
+    std::memmove(keyboard.typedAhead, keyboard.typedAhead + 1,
+                 sizeof keyboard.typedAhead[0] * static_cast<std::size_t>(keyboard.typedAheadCount));
+    return key;
 }
 
 bool TakeQueuedKey(int* key) {
@@ -197,6 +290,129 @@ void EchoKey(int key) {
     } else if (key >= ' ' && key < 0x7f) {
         ConsoleChar(static_cast<char>(key));
     }
+}
+
+
+// The line being typed at the terminal, echoed by the program from where
+// the cursor stood when the read began, within the screen's width: a line
+// longer than its field shows its last characters, so the echo never runs
+// past the right edge and wraps onto the board. Return ends the line and
+// moves nothing, so an empty line scrolls nothing either.
+struct TypedLine {
+    char text[sizeof KeyboardState::buffer];
+    std::size_t length = 0;
+    int row = 1;
+    int column = 1;
+    std::size_t shown = 0;  // characters on the screen now
+
+    std::size_t Width() const {
+        return column < kScreenColumns ? static_cast<std::size_t>(kScreenColumns - column) : 0;
+    }
+    // Writes the visible part again at the field's start.
+    void Show() {
+        const std::size_t width = Width();
+        const std::size_t first = length > width ? length - width : 0;
+        char move[16];
+        std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
+        ConsoleWrite(move);
+        char visible[sizeof text];
+        std::memcpy(visible, text + first, length - first);
+        visible[length - first] = '\0';
+        ConsoleWrite(visible);
+        ConsoleWrite("\x1b[K");
+        shown = length - first;
+    }
+    void Add(char c, std::size_t room) {
+        if (length + 1 >= room) return;  // keep room for the line end
+        text[length++] = c;
+        if (length <= Width()) {
+            ConsoleChar(c);
+            shown = length;
+        } else {
+            Show();
+        }
+    }
+    void RemoveLast() {
+        if (length == 0) return;
+        --length;
+        if (length < Width() && shown == length + 1) {
+            ConsoleWrite("\b \b");
+            shown = length;
+        } else {
+            Show();
+        }
+    }
+    void RemoveWord() {
+        while (length > 0 && text[length - 1] == ' ') --length;
+        while (length > 0 && text[length - 1] != ' ') --length;
+        Show();
+    }
+};
+
+// Reads the rest of an escape sequence (a cursor key, a function key) so that
+// none of it is taken as typed text.
+void SkipEscapeSequence() {
+    constexpr int kSequenceWaitMs = 30;
+    int c = ReadTerminalKey(kSequenceWaitMs);
+    if (c != '[' && c != 'O') return;
+    for (int i = 0; i < 16; ++i) {
+        c = ReadTerminalKey(kSequenceWaitMs);
+        if (c <= 0 || (c >= 0x40 && c <= 0x7E)) return;
+    }
+}
+
+// Reads one line typed at the terminal into the buffer, with its line end.
+// A key already taken by a poll (the one that stopped the computer's
+// thinking) is its first key. False when the terminal is gone, or when
+// Ctrl-D is typed on an empty line: the end of input.
+bool ReadTypedLine(std::size_t space) {
+    TypedLine line;
+    line.row = CursorRow();
+    line.column = CursorColumn();
+    pendingKey = 0;
+    for (;;) {
+        int key = TakeTypedAhead();
+        if (key == 0) key = ReadTerminalKey(-1, true);
+        if (key == kScreenRedrawn) {
+            if (!TerminalTooSmall()) line.Show();
+            continue;
+        }
+        if (key < 0) {
+            keyboard.endOfInput = true;
+            return false;
+        }
+        if (key == '\r' || key == '\n') break;
+        if (key == 0x04) {  // Ctrl-D
+            if (line.length == 0) {
+                keyboard.endOfInput = true;
+                return false;
+            }
+            continue;
+        }
+        if (key == 0) continue;
+        if (key == 0x7F || key == 0x08) {
+            line.RemoveLast();
+        } else if (key == 0x15) {  // Ctrl-U
+            line.length = 0;
+            line.Show();
+        } else if (key == 0x17) {  // Ctrl-W
+            line.RemoveWord();
+        } else if (key == 0x0C) {  // Ctrl-L
+            if (keyboard.redraw != nullptr) keyboard.redraw();
+            line.Show();
+        } else if (key == 0x1B) {
+            SkipEscapeSequence();
+        } else if (key == '\t') {
+            line.Add(' ', space);
+        } else if (key >= 0x20 && key < 0x7F) {
+            line.Add(static_cast<char>(key), space);
+        }
+        // Other control keys and bytes outside ASCII are not words of the game.
+    }
+    std::memcpy(keyboard.buffer + keyboard.end, line.text, line.length);
+    keyboard.end += line.length;
+    keyboard.buffer[keyboard.end++] = '\n';
+    return true;
 }
 
 }  // namespace
@@ -231,6 +447,35 @@ InputStatus ReadWord(char* word, std::size_t size) {
 
 InputStatus ReadLongWord(char* word, std::size_t size) {
     return ReadWordUpTo(word, size, size > 0 ? size - 1 : 0);
+}
+
+InputStatus ReadWordOrEmptyLine(char* word, std::size_t size) {
+    if (size > 0) word[0] = '\0';
+    // What is left of the line already read: blanks up to its end belong to
+    // the earlier answer, a word there answers this prompt.
+    while (keyboard.start < keyboard.end) {
+        const char c = keyboard.buffer[keyboard.start];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
+            Take();
+            continue;
+        }
+        if (c == '\n') {
+            Take();
+            break;
+        }
+        return ReadLongWord(word, size);
+    }
+    // A new line: empty, or with the word to take.
+    for (;;) {
+        const int c = Peek(0);
+        if (c < 0) return InputStatus::kEndOfInput;
+        if (c == '\n') {
+            Take();
+            return InputStatus::kEmptyLine;
+        }
+        if (!IsBlank(c)) return ReadLongWord(word, size);
+        Take();
+    }
 }
 
 InputStatus ReadNumber(long* value) {
@@ -270,12 +515,28 @@ std::size_t TakeEchoedLineLength() {
 
 int KeyPoll() {
     int key = 0;
-    if (!TakeQueuedKey(&key) && HaveTerminal()) key = ReadKeyInMode(keyboard.pollMode);
+    if (!TakeQueuedKey(&key) && HaveTerminal()) {
+        RedrawIfChanged();
+        key = ReadTerminalKey(0);
+        if (key < 0) key = 0;
+        constexpr int kCapacity =
+            static_cast<int>(sizeof keyboard.typedAhead / sizeof keyboard.typedAhead[0]);
+        if (key != 0 && keyboard.typedAheadCount < kCapacity)
+            keyboard.typedAhead[keyboard.typedAheadCount++] = key;
+    }
     pendingKey = key;
     return key;
 }
 
+bool KeysTypedAhead() {
+    return keyboard.typedAheadCount > 0;
+}
+
 int WaitKey() {
+    if (keyboard.typedAheadCount > 0) {
+        pendingKey = 0;
+        return TakeTypedAhead();
+    }
     if (pendingKey != 0) {
         int key = pendingKey;
         pendingKey = 0;
@@ -284,10 +545,15 @@ int WaitKey() {
     int key = 0;
     if (!TakeQueuedKey(&key)) {
         if (!HaveTerminal()) return 0;
-        key = ReadKeyInMode(keyboard.waitMode);
+        key = ReadTerminalKey(-1);
+        if (key < 0) return 0;
     }
     EchoKey(key);
     return key;
+}
+
+void SetScreenRedraw(void (*redraw)()) {
+    keyboard.redraw = redraw;
 }
 
 void RestoreTerminal() {
@@ -324,6 +590,7 @@ void ResetKeyboardForTest() {
     keyboard.text.clear();
     keyboard.textPos = 0;
     keyboard.queuedCount = 0;
+    keyboard.typedAheadCount = 0;
     keyboard.terminal = TerminalKnown::kNotYet;
     pendingKey = 0;
 }

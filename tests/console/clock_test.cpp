@@ -114,6 +114,30 @@ TEST_F(ClockTest, TheNodeRateCountsTheTimeThoughtOnTheHumansTurn) {
     EXPECT_EQ(Panel(21), "N =   9000, N/Sec= 1000");
 }
 
+// A search of a quarter of a second once showed a rate of 0: the rate was
+// taken over whole seconds.
+TEST_F(ClockTest, TheNodeRateOfAShortSearchIsMeasuredOnTheFinerClock) {
+    const struct {
+        int64_t microseconds;
+        int32_t rate;
+    } cases[] = {{250000, 12000}, {999999, 3000}, {1500000, 2000}};
+    for (const auto& c : cases) {
+        SetUp();
+        CheckClock(1);
+        nodeCount = 3000;
+        AdvanceClockMicrosecondsForTest(c.microseconds);
+        CheckClock(1);
+        EXPECT_EQ(nodeRate, c.rate) << c.microseconds;
+    }
+}
+
+TEST(RatePerSecondTest, NoTimeGivesNoRateAndAHugeOneStopsAtTheLargestCount) {
+    EXPECT_EQ(RatePerSecond(5000, 0), 0);
+    EXPECT_EQ(RatePerSecond(5000, -3), 0);
+    EXPECT_EQ(RatePerSecond(5000, 500000), 10000);
+    EXPECT_EQ(RatePerSecond(3000000, 1), INT32_MAX);
+}
+
 // The clock arithmetic stays in range whatever the values: a clock never
 // runs below its limit, the move counts stay in 16 bits, and a timer read
 // far from its start gives a time in 32 bits.
@@ -219,9 +243,6 @@ TEST_F(LevelTest, EachAnswerSetsItsControl) {
         {"1", 1, 1, 60, 5, 300},           {"4", 4, 1, 40, 30, 1800},
         {"7", 7, 1, 40, 240, 14400},       {"8", 900, 0, 1, 15, 0},
         {"9", 3600, 0, 1, 60, 0},          {"10", 36000, 0, 1, 600, 0},
-        {"0", 0, 1, 60, 5, 300},           {"11", 11, 1, 60, 5, 300},
-        {"65540", 65540, 1, 40, 30, 1800},  // its low 16 bits choose level 4
-        {"-3", -3, 1, 60, 5, 300},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -234,6 +255,25 @@ TEST_F(LevelTest, EachAnswerSetsItsControl) {
         EXPECT_EQ(periodClock.secondsLeft[kWhite], c.secondsLeft) << c.answer;
         EXPECT_EQ(periodClock.secondsLeft[kBlack], c.secondsLeft) << c.answer;
         EXPECT_EQ(moveOverhead, 1) << c.answer;
+    }
+}
+
+// A number that is no level of the menu, however large, is refused and the
+// level asked for again; it was once kept and shown while level 1 was played.
+TEST_F(LevelTest, ANumberOutsideTheMenuIsAskedForAgain) {
+    for (const char* refused : {"0", "11", "-3", "65540", "99999999999999999999"}) {
+        SetUp();
+        SetInputTextForTest(std::string(refused) + "\n7\n");
+        ChooseLevel();
+        EXPECT_EQ(level, 7) << refused;
+        EXPECT_EQ(controlMoves, 40) << refused;
+        EXPECT_EQ(controlMinutes, 240) << refused;
+        const std::string bytes = TakeCapturedOutput();
+        std::size_t asked = 0;
+        for (std::size_t at = bytes.find("Enter Level: "); at != std::string::npos;
+             at = bytes.find("Enter Level: ", at + 1))
+            ++asked;
+        EXPECT_EQ(asked, 2u) << refused;
     }
 }
 

@@ -32,28 +32,45 @@ class CommandTest : public ConsoleTest {
     }
 };
 
-TEST_F(CommandTest, SettingsPromptsStoreTheNumberTypedBehindThem) {
+TEST_F(CommandTest, SettingsPromptsStoreANumberWithinTheSettingsRange) {
     const struct {
         const char* input;
         const char* prompt;
         int16_t* setting;
-        int16_t expected;
+        int16_t expected;  // what the setting holds afterwards
     } cases[] = {
         {"Awindow 120", "Awindow= ", &Awindow, 120},
-        {"Bwindow -5", "Bwindow= ", &Bwindow, -5},
-        {"problem 3", "Enter moves Cmptr should mate in: ", &mateThreshold, 9994},
+        {"Awindow 0", "Awindow= ", &Awindow, 0},
+        {"Bwindow -5", "Bwindow= ", &Bwindow, 90},
+        {"Bwindow 10000", "Bwindow= ", &Bwindow, 90},
+        {"problem 3", "Enter moves Cmptr should", &mateThreshold, 9994},
+        {"problem 500", "Enter moves Cmptr should", &mateThreshold, 9000},
+        {"problem 0", "Enter moves Cmptr should", &mateThreshold, 9000},
+        {"problem 20000", "Enter moves Cmptr should", &mateThreshold, 9000},
         {"depth 12", "depth= ", &depthLimit, 12},
-        {"depth 40", "depth= ", &depthLimit, 40},  // stored as typed
+        {"depth 16", "depth= ", &depthLimit, 16},
+        {"depth 17", "depth= ", &depthLimit, 6},
+        {"depth 0", "depth= ", &depthLimit, 6},
+        // Once wrapped into 16 bits this stored -6145.
+        {"depth 99999999999", "depth= ", &depthLimit, 6},
+        {"depth 65548", "depth= ", &depthLimit, 6},
         {"contempt 25", "contempt= ", &contempt, 25},
+        {"contempt -8999", "contempt= ", &contempt, -8999},
+        {"contempt 9000", "contempt= ", &contempt, 0},
         {"xwndw 150", "xwndw= ", &ev.xwndw, 150},
+        {"xwndw 32768", "xwndw= ", &ev.xwndw, 90},
     };
     for (const auto& c : cases) {
         SetUp();
+        Awindow = Bwindow = ev.xwndw = 90;
+        depthLimit = 6;
+        contempt = 0;
+        mateThreshold = 9000;
         Turn(std::string(c.input) + "\nquit\n");
         EXPECT_EQ(*c.setting, c.expected) << c.input;
         const std::string bytes = TakeCapturedOutput();
         EXPECT_NE(bytes.find(std::string("\x1b[6;53H") + c.prompt), std::string::npos) << c.input;
-        EXPECT_EQ(flags.quit, 1);
+        EXPECT_EQ(flags.quit, 1) << c.input;  // the number was read, not taken as a word
     }
 }
 
@@ -182,6 +199,20 @@ TEST_F(CommandTest, BothPlaysNothingOnceTheGameIsOver) {
     EXPECT_EQ(pos.gameLength, 0);
 }
 
+// In force mode the human enters the moves of the side to move, also after a
+// turn that a command ended without a move.
+TEST_F(CommandTest, InForceModeATurnEndedWithoutAMoveLeavesTheHumanTheSideToMove) {
+    level = 5;
+    depthLimit = 1;
+    Turn("force e4");
+    ASSERT_EQ(opponent, kBlack);
+    flags.gameOver = 1;
+    Turn("both");  // plays nothing: the game is over
+    EXPECT_EQ(pos.gameLength, 1);
+    EXPECT_EQ(opponent, kBlack);
+    EXPECT_EQ(computer, kWhite);
+}
+
 TEST_F(CommandTest, AMoveEndsTheTurnAndLeavesTheRestOfTheLine) {
     Turn("e4 post\n");
     EXPECT_EQ(pos.board[Sq("e4")], kPawn);
@@ -266,6 +297,23 @@ TEST_F(CommandTest, TheBoardIsDrawnAgainAfterAnEchoPastTheRightEdge) {
         while (!flags.quit) AwaitCommand();  // the rest of the input, to its end
         const std::string bytes = TakeCapturedOutput();
         EXPECT_EQ(bytes.find("Varno Chess (modified)") != std::string::npos, c.redrawn) << c.what;
+    }
+}
+
+// Ten minutes idle at the prompt were once counted as the computer's time,
+// so "both" and "go" stopped after the first iteration. With the clock
+// standing still from the command on, the search runs to its depth limit.
+TEST_F(CommandTest, APauseAtThePromptIsNotTheComputersTime) {
+    for (const char* word : {"go", "both"}) {
+        SetUp();
+        depthLimit = 3;
+        CheckClock(1);  // the end of the last move
+        AdvanceClockForTest(600);
+        Turn(std::string(word) + "\n");
+        if (std::string(word) == "go") ChooseComputerMove(computer, 1);
+        ASSERT_EQ(pos.gameLength, 1) << word;
+        EXPECT_EQ(gameRecord[1].depth, 3) << word;
+        EXPECT_EQ(gameRecord[1].time, 0) << word;
     }
 }
 

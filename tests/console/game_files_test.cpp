@@ -167,8 +167,60 @@ TEST_F(GameFileTest, SavingAtTheStartWritesFourHeaderLinesAndEightySquares) {
     EXPECT_EQ(lines[4 + 75], "1538 0");  // f8: Black king
     const std::string shown = TakeCapturedOutput();
     EXPECT_NE(shown.find("\x1b[6;53HFile name: \x1b[K"), std::string::npos);
-    EXPECT_NE(shown.find("\x1b[6;53HSaving \x1b[Kchess.000"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HSaving chess.000\x1b[K"), std::string::npos);
     EXPECT_NE(shown.find("\x1b[6;53HSave done.  Press <Ret>\x1b[K"), std::string::npos);
+}
+
+// An empty line at a file prompt takes the default, which the row below the
+// prompt names; a word left on the command's line answers it; the end of
+// input saves, loads and lists nothing (it once saved under the default).
+TEST_F(GameFileTest, FilePromptsTakeTheDefaultForAnEmptyLineAndNothingAtTheEnd) {
+    const struct {
+        const char* what;
+        void (*command)();
+        const char* input;
+        const char* written;  // the file that exists afterwards, or ""
+        const char* hint;
+    } cases[] = {
+        {"save, Enter", SaveGameFile, "\n", "chess.000", "Enter alone: chess.000"},
+        {"save, blanks then Enter", SaveGameFile, "   \n", "chess.000", "Enter alone: chess.000"},
+        {"save, a name", SaveGameFile, "mine\n", "mine", "Enter alone: chess.000"},
+        {"save, end of input", SaveGameFile, "", "", "Enter alone: chess.000"},
+        {"listing, Enter", WriteGameListing, "y\n\n", "chess.lst", "Enter alone: chess.lst"},
+        {"listing, end of input", WriteGameListing, "y\n", "", "Enter alone: chess.lst"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            std::filesystem::remove(entry.path());
+        inputEnded = 0;
+        StartNewGame();
+        TakeCapturedOutput();
+        Run(c.command, c.input);
+        const std::string shown = TakeCapturedOutput();
+        EXPECT_NE(shown.find(std::string("\x1b[7;53H") + c.hint), std::string::npos) << c.what;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            ++files;
+            EXPECT_EQ(entry.path().filename().string(), c.written) << c.what;
+        }
+        EXPECT_EQ(files, c.written[0] == '\0' ? 0 : 1) << c.what;
+        EXPECT_EQ(inputEnded, c.written[0] == '\0' ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(GameFileTest, AWordOnTheCommandsLineAnswersTheFilePrompt) {
+    StartNewGame();
+    SetInputTextForTest("save here\n");
+    char word[kMaxWordLength + 1];
+    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
+    SaveGameFile();
+    EXPECT_TRUE(std::filesystem::exists("here"));
+    // The rest of the command's line, empty, is not taken for an empty answer.
+    SetInputTextForTest("save\nthere\n");
+    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
+    SaveGameFile();
+    EXPECT_TRUE(std::filesystem::exists("there"));
+    EXPECT_FALSE(std::filesystem::exists("chess.000"));
 }
 
 TEST_F(GameFileTest, SaveLoadAndSaveAgainRestoresTheGameAndGivesTheSameFile) {
@@ -202,6 +254,19 @@ TEST_F(GameFileTest, SaveLoadAndSaveAgainRestoresTheGameAndGivesTheSameFile) {
 
     Run(SaveGameFile, "second.game\n");
     EXPECT_EQ(Read("second.game"), first);
+}
+
+TEST_F(GameFileTest, ALoadedGameKeepsTheEnPassantRightOfItsLastPly) {
+    SetPosition(kStartFen);
+    Play({"h2h4", "b7b6", "h4h5", "g7g5"});
+    Run(SaveGameFile, "double.game\n");
+    StartNewGame();
+    Run(LoadGameFile, "double.game\n");
+    ASSERT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_EQ(pos.epSquare, Sq("g6"));
+    Move move = 0;
+    ASSERT_EQ(ParseUserMove("h5g6", 0, move), 1);
+    EXPECT_EQ(pos.color[Sq("g5")], kNeutral);
 }
 
 TEST_F(GameFileTest, APositiveTimeForWhiteSwitchesTheTimeControlOnWhenLoading) {
@@ -429,7 +494,7 @@ TEST_F(GameFileTest, TheListingOfAThreePlyGameToTheByte) {
     const std::string shown = TakeCapturedOutput();
     EXPECT_NE(shown.find("\x1b[6;53HList file? (y/n):\x1b[K"), std::string::npos);
     EXPECT_NE(shown.find("\x1b[6;53HList file name:\x1b[K"), std::string::npos);
-    EXPECT_NE(shown.find("\x1b[6;53HWriting:\x1b[Kchess.lst"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[6;53HWriting:chess.lst\x1b[K"), std::string::npos);
     EXPECT_NE(shown.find("\x1b[6;53HList file written\x1b[K"), std::string::npos);
 }
 

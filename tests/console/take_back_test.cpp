@@ -142,6 +142,34 @@ TEST_F(TakeBackTest, TakingBackClearsTheGameEndAndTheSearchAndGivesAMoveBack) {
 
 // A take-back gives back the en passant right of the position it returns to,
 // and only a double step as the last ply leaves one.
+// After a take-back the human plays the side then to move, also when the
+// game ended with the human's side just moved (the last move of a computer
+// match, or a repetition at the computer's turn).
+TEST_F(TakeBackTest, AfterATakeBackTheHumanPlaysTheSideToMove) {
+    const struct {
+        const char* name;
+        Side humanBefore;  // the side the human played when the game was taken back
+    } cases[] = {
+        {"the human's side was to move", kBlack},
+        {"the computer's side was to move", kWhite},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(kStartFen);
+        PlayAll({"e2e4", "e7e5", "Nh3"});  // Black to move
+        opponent = c.humanBefore;
+        computer = opposite[opponent];
+        flags.gameOver = 1;
+        TakeBackPly();
+        EXPECT_EQ(opponent, kWhite) << c.name;
+        EXPECT_EQ(computer, kBlack) << c.name;
+        // The human's move is White's; Black's men stay where they are.
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove("d7d5", 0, move), 0) << c.name;
+        EXPECT_EQ(ParseUserMove("d2d4", 0, move), 1) << c.name;
+    }
+}
+
 TEST_F(TakeBackTest, TheEnPassantRightOfThePositionTakenBackToReturns) {
     const struct {
         const char* name;
@@ -232,7 +260,7 @@ TEST_F(TakeBackTest, TheHintShowsTheExpectedReplyOrTryAlone) {
     EXPECT_NE(TakeCapturedOutput().find("\x1b[6;53Htry \x1b[K"), std::string::npos);
 }
 
-TEST_F(TakeBackTest, TheSpeedTestCountsTenThousandListsAndARateOfZeroWithinASecond) {
+TEST_F(TakeBackTest, TheSpeedTestCountsTenThousandListsAndARateOfZeroWithNoTimeMeasured) {
     SetPosition(kStartFen);
     MoveList(opponent, 2);
     const int32_t perList = plyStart[3] - plyStart[2];
@@ -246,6 +274,17 @@ TEST_F(TakeBackTest, TheSpeedTestCountsTenThousandListsAndARateOfZeroWithinASeco
     SetPosition("5k4/10/10/3p6/4P5/10/10/5K4 w - - 0 1");
     TimeCaptureList();
     EXPECT_EQ(nodeCount, 10000);
+}
+
+// On the real clock ten thousand lists take well under a second; the rate
+// once came out as 0 for that reason alone.
+TEST_F(TakeBackTest, TheSpeedTestShowsARateForListsMadeWithinASecond) {
+    SetPosition(kStartFen);
+    UseRealClock();
+    TimeMoveList();
+    SetClockForTest(1000);
+    EXPECT_GT(nodeRate, 0);
+    EXPECT_EQ(Panel(21).find("N/Sec=   0"), std::string::npos) << Panel(21);
 }
 
 }  // namespace

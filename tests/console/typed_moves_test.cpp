@@ -158,6 +158,20 @@ TEST_F(TypedMoveTest, AMoveIntoCheckIsRetractedWithNothingCharged) {
     EXPECT_EQ(gameRecord[1].time, 0);
 }
 
+TEST_F(TypedMoveTest, AMoveIntoCheckKeepsTheEnPassantRight) {
+    // The knight is pinned to its king; after it is refused, the pawn on e5
+    // may still take d5 en passant.
+    SetPosition("5r3k/10/10/3pP5/10/10/5N4/5K4 w - d6 0 1");
+    ASSERT_EQ(pos.epSquare, Sq("d6"));
+    Move move = 0;
+    EXPECT_EQ(ParseUserMove("f2g4", 0, move), 0);
+    EXPECT_EQ(Message(), "Illegal Move!!");
+    EXPECT_EQ(pos.epSquare, Sq("d6"));
+    ASSERT_EQ(ParseUserMove("e5d6", 0, move), 1);
+    EXPECT_EQ(pos.board[Sq("d6")], kPawn);
+    EXPECT_EQ(pos.color[Sq("d5")], kNeutral);
+}
+
 TEST_F(TypedMoveTest, APlayedMoveIsRecordedChargedAndRedrawn) {
     SetPosition(kStart);
     periodClock.secondsLeft[kWhite] = 1800;

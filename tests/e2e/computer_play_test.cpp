@@ -87,22 +87,26 @@ TEST(ComputerPlay, AKeyPressStopsTheThinking) {
     ASSERT_TRUE(session.WaitForTextAt(kPanel, 4, "Depth= ")) << session.ScreenDump();
     Pause(1500);
     ASSERT_EQ(ComputerMove(session), "") << "the computer should still be thinking";
+    // The key that stops it begins the next word: "d", then "2d4".
     const auto pressed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(session.Type("x"));
+    ASSERT_TRUE(session.Type("d"));
     ASSERT_TRUE(WaitForPromptSince(session, mark, 5000)) << session.ScreenDump();
     const auto answered = std::chrono::steady_clock::now();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(answered - pressed).count(), 5);
     EXPECT_EQ(ComputerMove(session).size(), 4u) << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForTextAt(67, 19, "d")) << session.ScreenDump();
 
-    // The key is not part of the next word: d2d4 is played as typed, and the
-    // computer thinks again (stopped by a key once more).
     mark = session.RawOutput().size();
-    ASSERT_TRUE(session.TypeLine("d2d4"));
+    ASSERT_TRUE(session.TypeLine("2d4"));
     ASSERT_TRUE(session.WaitForTextAt(kPanel, 14, " 2:   Black")) << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(MiddleColumn("d4"), MiddleRow("d4"), 1), "P");
     Pause(1000);
     ASSERT_TRUE(session.Type("y"));
     ASSERT_TRUE(WaitForPromptSince(session, mark, 5000)) << session.ScreenDump();
     EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 3:   White") << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForTextAt(67, 19, "y")) << session.ScreenDump();
+    ASSERT_TRUE(session.Type("\x7f"));  // Backspace takes it out again
+    ASSERT_TRUE(session.WaitUntil([&] { return session.TextAt(67, 19, 1) == " "; }));
     Quit(session);
 }
 
@@ -190,6 +194,21 @@ TEST(ComputerPlay, WhiteWithBlackToMoveLetsTheHumanPlayBlack) {
     const std::string reply = ComputerMove(session);
     ASSERT_EQ(reply.size(), 4u) << session.ScreenDump();
     EXPECT_TRUE(reply[1] == '1' || reply[1] == '2') << reply;
+    Quit(session);
+}
+
+// In force mode "both" still plays the match to its end, a move of each side
+// in turn.
+TEST(ComputerPlay, BothInForceModePlaysTheMatchToTheEnd) {
+    TerminalSession session;
+    StartGame(session, "1");
+    Enter(session, "depth 3");
+    // White mates in a few moves; the side to move keeps changing hands.
+    Enter(session, "edit # Kc6 Rj1 X Ka8 .");
+    Enter(session, "force");
+    ASSERT_TRUE(session.TypeLine("both"));
+    EXPECT_TRUE(session.WaitForTextAt(kPanel, 24, "Computer mates!", 30000))
+        << session.ScreenDump();
     Quit(session);
 }
 

@@ -272,11 +272,19 @@ TEST_F(ConsolePlayTest, EverySettingsPromptReadsItsNumber) {
     };
     for (const auto& p : prompts) {
         Send(p[0]);
-        // The panel ends at column 80: a longer prompt is seen cut there.
+        // The panel ends at column 80: a longer prompt goes on in the row
+        // below, from its last blank that fits.
         const std::string prompt = p[1];
-        const int shown = std::min<int>(static_cast<int>(prompt.size()) - 1, 28);
-        EXPECT_TRUE(session.WaitForTextAt(53, 6, prompt.substr(0, shown))) << p[0];
+        if (prompt.size() < 28) {
+            EXPECT_TRUE(session.WaitForTextAt(53, 6, prompt.substr(0, prompt.size() - 1))) << p[0];
+        } else {
+            EXPECT_TRUE(session.WaitForTextAt(53, 6, "Enter moves Cmptr should")) << p[0];
+            EXPECT_TRUE(session.WaitForTextAt(53, 7, "mate in:")) << session.ScreenDump();
+        }
         Enter("12");
+        // The answer does not stay behind.
+        EXPECT_EQ(session.TextAt(53, 6, 28), std::string(28, ' ')) << p[0] << session.ScreenDump();
+        EXPECT_EQ(session.TextAt(53, 7, 28), std::string(28, ' ')) << p[0] << session.ScreenDump();
     }
     // A non-number answer leaves the depth as it was and is read as a command.
     Send("depth");
@@ -292,9 +300,8 @@ TEST_F(ConsolePlayTest, EverySettingsPromptReadsItsNumber) {
     Quit();
 }
 
-// The mate-search prompt is wider than the panel: the terminal carries its
-// end, and the answer typed behind it, onto the next row, across the board.
-// Once the answer is read the board is whole again.
+// The mate-search prompt is wider than the panel: it goes on in the row
+// below, and neither it nor its answer reaches the board.
 TEST_F(ConsolePlayTest, TheWidePromptLeavesTheBoardWhole) {
     for (const bool reversed : {false, true}) {
         TerminalSession game;
@@ -308,8 +315,11 @@ TEST_F(ConsolePlayTest, TheWidePromptLeavesTheBoardWhole) {
         std::vector<std::string> board;
         for (int row = 1; row <= 24; ++row) board.push_back(game.TextAt(1, row, 50));
         ASSERT_TRUE(game.TypeLine("problem"));
-        ASSERT_TRUE(game.WaitForTextAt(53, 6, "Enter moves Cmptr should mat")) << game.ScreenDump();
+        ASSERT_TRUE(game.WaitForTextAt(53, 7, "mate in:")) << game.ScreenDump();
+        EXPECT_EQ(game.TextAt(53, 6, 28), "Enter moves Cmptr should    ");
         ASSERT_TRUE(game.WaitForQuiet());
+        for (int row = 1; row <= 24; ++row)
+            EXPECT_EQ(game.TextAt(1, row, 50), board[row - 1]) << "row " << row << game.ScreenDump();
         const std::size_t mark = game.RawOutput().size();
         ASSERT_TRUE(game.TypeLine("4"));
         ASSERT_TRUE(WaitForPromptSince(game, mark)) << game.ScreenDump();

@@ -128,7 +128,7 @@ TEST_F(GameFilesInTerminal, TheListingAtTheEndIsWrittenOnlyForAnAnswerStartingWi
         EXPECT_EQ(game.FileExists("end.lst"), c.writes) << c.answer;
         if (c.writes) {
             EXPECT_EQ(Lines(*game.ReadFile("end.lst")).size(), 3u);
-            EXPECT_NE(game.RawOutput().find("Writing:\x1b[Kend.lst"), std::string::npos);
+            EXPECT_NE(game.RawOutput().find("Writing:end.lst\x1b[K"), std::string::npos);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -129,6 +130,8 @@ bool TerminalSession::StartProgram(const std::string& program,
 
     if (vterm_ != nullptr) vterm_free(vterm_);
     vterm_ = vterm_new(kRows, kColumns);
+    columns_ = kColumns;
+    rows_ = kRows;
     vterm_set_utf8(vterm_, options.utf8Terminal ? 1 : 0);
     vterm_output_set_callback(vterm_, AnswerTerminalQuery, &master_);
     screen_ = vterm_obtain_screen(vterm_);
@@ -367,8 +370,8 @@ bool TerminalSession::WaitForQuiet(int quietMs, int timeoutMs) {
 
 std::string TerminalSession::TextAt(int column, int row, int length) const {
     std::string text;
-    if (screen_ == nullptr || row < 1 || row > kRows) return text;
-    for (int col = column; col < column + length && col <= kColumns; ++col) {
+    if (screen_ == nullptr || row < 1 || row > rows_) return text;
+    for (int col = column; col < column + length && col <= columns_; ++col) {
         if (col < 1) continue;
         VTermScreenCell cell{};
         VTermPos pos{row - 1, col - 1};
@@ -404,6 +407,18 @@ std::pair<int, int> TerminalSession::Cursor() const {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
     return {pos.col + 1, pos.row + 1};
+}
+
+bool TerminalSession::Resize(int columns, int rows) {
+    if (master_ < 0 || vterm_ == nullptr) return false;
+    Pump(0);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    vterm_set_size(vterm_, rows, columns);
+    columns_ = columns;
+    rows_ = rows;
+    return ioctl(master_, TIOCSWINSZ, &size) == 0;
 }
 
 std::string TerminalSession::ScreenDump() const {

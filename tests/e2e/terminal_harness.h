@@ -62,6 +62,11 @@ class TerminalSession {
     std::optional<std::string> ReadFile(const std::string& name) const;
     bool FileExists(const std::string& name) const;
 
+    // Resizes the terminal, as a person dragging its window would: the
+    // program gets SIGWINCH and the screen keeps what fits. Reads go on
+    // within the new size.
+    bool Resize(int columns, int rows);
+
     // Types at the terminal as a person would. TypeLine adds the Return key.
     bool Type(const std::string& text);
     bool TypeLine(const std::string& text) { return Type(text + "\r"); }
@@ -116,6 +121,8 @@ class TerminalSession {
     std::string pendingInput_;
     std::string output_;
     std::string errors_;
+    int columns_ = kColumns;
+    int rows_ = kRows;
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
 };

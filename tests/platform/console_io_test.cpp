@@ -99,10 +99,40 @@ TEST(ShadeCharacters, ForcedCharsets) {
     SetShadeCharsetForTest(false);
     EXPECT_STREQ(LightShade(), "\xB0");
     EXPECT_STREQ(DarkShade(), "\xB2");
+    SetShadeCharsetForTest(ShadeCharset::kAscii);
+    EXPECT_STREQ(LightShade(), ".");
+    EXPECT_STREQ(DarkShade(), "#");
 }
 
-// The choice follows the character set of the user's locale, and leaves the
-// program's own locale as it was.
+// A UTF-8 terminal once showed no squares at all under LANG=C or with no
+// locale: the board came in code page 437 bytes. Only code page 437 itself
+// gets them; another 8-bit set gets ASCII shades, everything else UTF-8.
+TEST(ShadeCharacters, ChosenByTheCharacterSet) {
+    const struct {
+        const char* codeset;
+        bool singleByte;
+        ShadeCharset charset;
+    } cases[] = {
+        {"UTF-8", false, ShadeCharset::kUtf8},
+        {"utf8", false, ShadeCharset::kUtf8},
+        {"ANSI_X3.4-1968", true, ShadeCharset::kUtf8},  // the "C" locale
+        {"", true, ShadeCharset::kUtf8},
+        {"US-ASCII", true, ShadeCharset::kUtf8},
+        {"IBM437", true, ShadeCharset::kCp437},
+        {"cp437", true, ShadeCharset::kCp437},
+        {"ISO-8859-1", true, ShadeCharset::kAscii},
+        {"iso88591", true, ShadeCharset::kAscii},
+        {"KOI8-R", true, ShadeCharset::kAscii},
+        {"CP1252", true, ShadeCharset::kAscii},
+        {"EUC-JP", false, ShadeCharset::kUtf8},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShadeCharsetFor(c.codeset, c.singleByte), c.charset) << c.codeset;
+    }
+}
+
+// The choice follows the user's locale, or the character set its name gives
+// when it is not installed, and leaves the program's own locale as it was.
 TEST(ShadeCharacters, DecidedFromTheLocale) {
     struct Case {
         const char* locale;
@@ -111,8 +141,11 @@ TEST(ShadeCharacters, DecidedFromTheLocale) {
     };
     const Case cases[] = {
         {"C.UTF-8", "\xE2\x96\x91", "\xE2\x96\x93"},
-        {"C", "\xB0", "\xB2"},
-        {"POSIX", "\xB0", "\xB2"},
+        {"C", "\xE2\x96\x91", "\xE2\x96\x93"},
+        {"POSIX", "\xE2\x96\x91", "\xE2\x96\x93"},
+        {"xx_XX.ISO-8859-15@euro", ".", "#"},
+        {"xx_XX.IBM437", "\xB0", "\xB2"},
+        {"xx_XX", "\xE2\x96\x91", "\xE2\x96\x93"},
     };
     const char* before = std::getenv("LC_ALL");
     std::string saved = before ? before : "";

@@ -259,51 +259,87 @@ class TerminalKeyboard : public Keyboard {
         EXPECT_NE(now.c_lflag & ICANON, 0u);
         EXPECT_NE(now.c_lflag & ECHO, 0u);
     }
+    // Single keys and no echo by the terminal, for as long as the game runs.
+    void ExpectGameMode() {
+        termios now{};
+        ASSERT_EQ(tcgetattr(0, &now), 0);
+        EXPECT_EQ(now.c_lflag & ICANON, 0u);
+        EXPECT_EQ(now.c_lflag & ECHO, 0u);
+        EXPECT_NE(now.c_lflag & ISIG, 0u);
+    }
+    // Lets the keyboard find the terminal, which it then switches to the
+    // game's mode; keys typed from then on come one by one.
+    void MeetTheTerminal() {
+        EXPECT_EQ(KeyPoll(), 0);  // nothing typed: returns at once
+        ExpectGameMode();
+    }
     int master_ = -1;
     int slave_ = -1;
     StandardInput* input_ = nullptr;
     termios startMode_{};
 };
 
-TEST_F(TerminalKeyboard, PollTakesOneKeyThatLineInputNeverSees) {
-    EXPECT_EQ(KeyPoll(), 0);  // nothing typed: returns at once
-    ExpectStartModeBack();
-
-    Type("x");
-    EXPECT_EQ(PollForKey(), 'x');
-    EXPECT_EQ(pendingKey, 'x');
-    ExpectStartModeBack();
-
-    Type("e2e4 7\n");
+// The key that stops the computer's thinking was once thrown away, so "a3"
+// typed while it thought played nothing. It begins the word read next, and
+// is echoed with the rest of it.
+TEST_F(TerminalKeyboard, APolledKeyBeginsTheNextWord) {
+    MeetTheTerminal();
+    StartOutputCapture();
+    Type("a");
+    EXPECT_EQ(PollForKey(), 'a');
+    EXPECT_EQ(pendingKey, 'a');
+    Type("3 7\r");
     char word[80];
     long value = 0;
     ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
-    EXPECT_STREQ(word, "e2e4");
+    EXPECT_STREQ(word, "a3");
     ASSERT_EQ(ReadNumber(&value), InputStatus::kOk);
     EXPECT_EQ(value, 7);
+    EXPECT_EQ(pendingKey, 0);
+    EXPECT_EQ(TakeCapturedOutput(), "a3 7");
 }
 
-// The terminal echoes each line as it is typed: its length is there to be
-// taken once, when the line has been read.
-TEST_F(TerminalKeyboard, TheLengthOfATypedLineIsTakenOnce) {
-    Type("e2e4 post\n");
-    char word[80];
-    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
-    EXPECT_EQ(TakeEchoedLineLength(), 9u);
-    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
-    EXPECT_STREQ(word, "post");
-    EXPECT_EQ(TakeEchoedLineLength(), 0u);  // no new line was read for it
-    Type("go\n");
-    ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
-    EXPECT_EQ(TakeEchoedLineLength(), 2u);
+// The program echoes a typed line behind its prompt. Return moves nothing,
+// so empty lines scroll nothing; a line too long for the room to the right
+// edge shows its last characters there instead of wrapping onto the board.
+TEST_F(TerminalKeyboard, TheEchoStaysOnThePromptsRowWithinTheScreen) {
+    const struct {
+        const char* what;
+        const char* typed;
+        const char* word;
+        const char* echo;  // what the program writes after placing the cursor
+    } cases[] = {
+        {"a move", "e2e4\r", "e2e4", "e2e4"},
+        {"empty lines first", "\r\r\rgo\r", "go", "go"},
+        {"Backspace", "e2e5\x7f" "4\r", "e2e4", "e2e5\b \b4"},
+        {"Ctrl-U", "xyz\x15go\r", "go", "xyz\x1b[19;67H\x1b[Kgo"},
+        {"Ctrl-W", "go xyz\x17\x7f\r", "go", "go xyz\x1b[19;67Hgo \x1b[K\b \b"},
+        {"a cursor key", "g\x1b[Ao\r", "go", "go"},
+        {"longer than the field", "abcdefghijklmnop\r", "abcdefghijklmnop",
+         "abcdefghijklm\x1b[19;67Hbcdefghijklmn\x1b[K\x1b[19;67Hcdefghijklmno\x1b[K"
+         "\x1b[19;67Hdefghijklmnop\x1b[K"},
+    };
+    MeetTheTerminal();
+    for (const auto& c : cases) {
+        StartOutputCapture();
+        ConsoleWrite("\x1b[19;67H");  // behind "Your move is? "
+        TakeCapturedOutput();
+        Type(c.typed);
+        char word[80];
+        ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk) << c.what;
+        EXPECT_STREQ(word, c.word) << c.what;
+        EXPECT_EQ(TakeCapturedOutput(), c.echo) << c.what;
+        EXPECT_LE(CursorColumn(), 80) << c.what;
+        EXPECT_EQ(CursorRow(), 19) << c.what;
+    }
 }
 
-TEST_F(TerminalKeyboard, WaitTakesOneKeyEchoesItAndRestoresTheMode) {
+TEST_F(TerminalKeyboard, WaitTakesOneKeyAndEchoesIt) {
+    MeetTheTerminal();
     StartOutputCapture();
     Type("k");
     EXPECT_EQ(WaitKey(), 'k');
     EXPECT_EQ(TakeCapturedOutput(), "k");
-    ExpectStartModeBack();
 
     // Return arrives as a line feed; it echoes as a carriage return only.
     Type("\r");
@@ -315,13 +351,14 @@ TEST_F(TerminalKeyboard, WaitTakesOneKeyEchoesItAndRestoresTheMode) {
     EXPECT_EQ(PollForKey(), 'q');
     EXPECT_EQ(WaitKey(), 'q');
     EXPECT_EQ(pendingKey, 0);
-    ExpectStartModeBack();
+    ExpectGameMode();
 }
 
 // End of input typed at the terminal (Ctrl-D on an empty line) stays the end,
 // even when more is typed afterwards.
 TEST_F(TerminalKeyboard, EndOfInputTypedAtTheTerminalStaysTheEnd) {
-    Type("go\n\x04more\n");
+    MeetTheTerminal();
+    Type("go\r\x04more\r");
     char word[80];
     ASSERT_EQ(ReadWord(word, sizeof word), InputStatus::kOk);
     EXPECT_STREQ(word, "go");
@@ -332,10 +369,7 @@ TEST_F(TerminalKeyboard, EndOfInputTypedAtTheTerminalStaysTheEnd) {
 }
 
 TEST_F(TerminalKeyboard, RestoreTerminalPutsBackTheStartMode) {
-    EXPECT_EQ(KeyPoll(), 0);  // the keyboard has now seen the terminal
-    termios changed = startMode_;
-    changed.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    ASSERT_EQ(tcsetattr(0, TCSANOW, &changed), 0);
+    MeetTheTerminal();
     RestoreTerminal();
     ExpectStartModeBack();
     RestoreTerminal();  // harmless a second time

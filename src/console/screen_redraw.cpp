@@ -1,0 +1,58 @@
+#include "console/screen_redraw.h"
+
+#include <cstdio>
+
+#include "console/announce.h"
+#include "console/board_display.h"
+#include "console/clock.h"
+#include "console/status_panel.h"
+#include "platform/console_io.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+void (*viewPainter)() = nullptr;
+
+void PaintGameScreen() {
+    ClearScreen();
+    RefreshBoard(0, 0, 1, 0);
+    RedrawPanel();
+    RedrawAnnouncement();
+    RedrawMessage();
+    PlaceCursor(kMessageColumn, 19);
+    ConsoleWrite("Your move is? ");
+}
+
+}  // namespace
+
+void InstallScreenRedraw() {
+    SetScreenRedraw(RedrawWholeScreen);
+}
+
+void SetViewPainter(void (*painter)()) {
+    viewPainter = painter;
+}
+
+void RedrawPanel() {
+    ShowRoles();
+    RedrawClocks();
+    ShowMoveNumber();
+}
+
+void RedrawWholeScreen() {
+    const int row = CursorRow();
+    const int column = CursorColumn();
+    int columns = 0;
+    int rows = 0;
+    if (TerminalSize(&columns, &rows) && (columns < kScreenColumns || rows < kScreenRows)) {
+        ClearScreen();
+        ConsolePrintf("%.*s", columns, kTooSmallNotice);
+        return;
+    }
+    if (viewPainter != nullptr) {
+        viewPainter();
+    } else {
+        PaintGameScreen();
+    }
+    PlaceCursor(static_cast<int16_t>(column), static_cast<int16_t>(row));
+}
