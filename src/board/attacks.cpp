@@ -30,12 +30,10 @@ inline int16_t Attacked(const int16_t* board, const int16_t* color, Square king,
                         Side side) {
     // Pawns: the capture squares of a pawn of the other side on `square` are
     // exactly the squares from which a pawn of `side` captures there.
-    const uint8_t* pawnJumps = nextRay[moveClass[opposite[side]][kPawn]][square];
-    int u = pawnJumps[square];
-    if (u != square) {
+    const JumpRow& pawnJumps = jumpRows[moveClass[opposite[side]][kPawn]][square];
+    for (int j = 0; j < pawnJumps.count; ++j) {
+        const int u = pawnJumps.square[j];
         if (board[u] == kPawn && color[u] == side) return 1;
-        u = pawnJumps[u];
-        if (u != square && board[u] == kPawn && color[u] == side) return 1;
     }
 
     if (distance[square][king] == 1) return 1;
@@ -47,8 +45,9 @@ inline int16_t Attacked(const int16_t* board, const int16_t* color, Square king,
                     kRook, kMarshal))
         return 1;
 
-    const uint8_t* knightJumps = nextRay[kKnight][square];
-    for (u = knightJumps[square]; u != square; u = knightJumps[u]) {
+    const JumpRow& knightJumps = jumpRows[kKnight][square];
+    for (int j = 0; j < knightJumps.count; ++j) {
+        const int u = knightJumps.square[j];
         if (color[u] == side) {
             const PieceKind k = board[u];
             if (k == kKnight || k == kCardinal || k == kMarshal) return 1;
@@ -72,4 +71,29 @@ int16_t SquareAttackedOnBoard(const int16_t* board, const int16_t* color, Square
         if (board[sq] == kKing && color[sq] == side) king = sq;
     }
     return Attacked(board, color, king, square, side);
+}
+
+int16_t LineAttackToward(Square square, Square toward, Side side) {
+    const int df = FileOf(toward) - FileOf(square);
+    const int dr = RankOf(toward) - RankOf(square);
+    const int sf = (df > 0) - (df < 0);
+    const int sr = (dr > 0) - (dr < 0);
+    const bool diagonal = sf != 0 && sr != 0;
+    const int step = sf + kFiles * sr;
+    int file = FileOf(square);
+    int rank = RankOf(square);
+    int u = square;
+    for (;;) {
+        file += sf;
+        rank += sr;
+        if (file < 0 || file >= kFiles || rank < 0 || rank >= kRanks) return 0;
+        u += step;
+        const int16_t c = pos.color[u];
+        if (c == kNeutral) continue;
+        if (c != side) return 0;
+        const PieceKind k = pos.board[u];
+        const bool alongLine =
+            k == kQueen || (diagonal ? (k == kBishop || k == kCardinal) : (k == kRook || k == kMarshal));
+        return alongLine ? 1 : 0;
+    }
 }

@@ -13,3 +13,55 @@ int16_t SquareAttacked(Square square, Side side);
 // The same test on any board and colours (a board being checked before it
 // becomes the position): the king of `side` is looked for on the board.
 int16_t SquareAttackedOnBoard(const int16_t* board, const int16_t* color, Square square, Side side);
+
+// 1 if the first man on the line from `square` through `toward` (which must
+// lie on one rank, file or diagonal with it) belongs to `side` and moves along
+// that line, else 0: the attack test of one ray.
+int16_t LineAttackToward(Square square, Square toward, Side side);
+
+// How two squares lie to each other, as bits: on one rank or file, on one
+// diagonal, a knight's jump apart, diagonal neighbours. A man on one square
+// can reach the other only along a relation its moves have.
+constexpr uint8_t kOrthogonalLine = 1;
+constexpr uint8_t kDiagonalLine = 2;
+constexpr uint8_t kKnightJump = 4;
+constexpr uint8_t kDiagonalNeighbour = 8;
+constexpr uint8_t kAnyLine = kOrthogonalLine | kDiagonalLine;
+
+struct SquareRelations {
+    uint8_t bits[kSquares][kSquares];
+    constexpr SquareRelations() : bits() {
+        for (int a = 0; a < kSquares; ++a) {
+            for (int b = 0; b < kSquares; ++b) {
+                if (a == b) continue;
+                const int df = a % 10 - b % 10;
+                const int dr = a / 10 - b / 10;
+                const int af = df < 0 ? -df : df;
+                const int ar = dr < 0 ? -dr : dr;
+                uint8_t r = 0;
+                if (af == 0 || ar == 0) r |= kOrthogonalLine;
+                if (af == ar) r |= kDiagonalLine;
+                if ((af == 1 && ar == 2) || (af == 2 && ar == 1)) r |= kKnightJump;
+                if (af == 1 && ar == 1) r |= kDiagonalNeighbour;
+                bits[a][b] = r;
+            }
+        }
+    }
+};
+inline constexpr SquareRelations squareRelations;
+
+// The relations along which a man of each kind can reach a square: a pawn
+// takes only a diagonal neighbour (of either direction, which is more than
+// it needs), the compound men add the knight's jump to their lines.
+inline constexpr uint8_t reachRelations[kKinds] = {
+    0,
+    kDiagonalNeighbour,
+    kKnightJump,
+    kDiagonalLine,
+    kOrthogonalLine,
+    kAnyLine,
+    kAnyLine | kKnightJump,  // the king: any neighbour
+    0,
+    kDiagonalLine | kKnightJump,
+    kOrthogonalLine | kKnightJump,
+};

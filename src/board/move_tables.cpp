@@ -1,9 +1,12 @@
 #include "board/move_tables.h"
 
+#include <initializer_list>
+
 uint8_t (*nextRay)[kSquares][kSquares] = nullptr;
 uint8_t (*nextSquare)[kSquares][kSquares] = nullptr;
 int16_t (*distance)[kSquares] = nullptr;
 int16_t (*taxicab)[kSquares] = nullptr;
+JumpRow jumpRows[kKinds][kSquares];
 
 namespace {
 
@@ -147,6 +150,14 @@ void BuildMoveTables() {
         for (int p = kFirstFrameSquare; p <= kLastFrameSquare; ++p) {
             if (mailbox.entry[p] == -1) continue;
             BuildRow(k, p, mailbox.entry[p]);
+        }
+    }
+    for (const int k : {kPawn, kKnight, kKing, kBlackPawnClass}) {
+        for (int s = 0; s < kSquares; ++s) {
+            JumpRow row{};
+            for (int u = nextRay[k][s][s]; u != s; u = nextRay[k][s][u])
+                row.square[row.count++] = static_cast<uint8_t>(u);
+            jumpRows[k][s] = row;
         }
     }
 }

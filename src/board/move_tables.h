@@ -15,5 +15,16 @@ extern uint8_t (*nextSquare)[kSquares][kSquares];  // [10][80][80]
 extern int16_t (*distance)[kSquares];              // [80][80] king-move distance
 extern int16_t (*taxicab)[kSquares];               // [80][80] files + ranks apart
 
+// The one-step rows (pawn captures, knight, king) once more as plain lists of
+// their nextRay chains, in chain order: a loop over a list loads all its
+// squares at once, where a walk along the chain waits for each square to
+// find the next.
+struct JumpRow {
+    uint8_t count;
+    uint8_t square[8];
+};
+extern JumpRow jumpRows[kKinds][kSquares];  // filled for classes 1, 2, 6 and 7
+
 void InitDistanceTables();
+// Fills nextSquare and nextRay, then jumpRows from them.
 void BuildMoveTables();

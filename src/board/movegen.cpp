@@ -85,6 +85,19 @@ inline void WalkRow(int& end, const uint8_t* squares, const uint8_t* jumps, Squa
     }
 }
 
+// The same for a one-step row (knight, king), from its list.
+inline void WalkJumps(int& end, const JumpRow& jumps, Square s, Side otherSide) {
+    const int16_t* color = pos.color;
+    for (int j = 0; j < jumps.count; ++j) {
+        const int u = jumps.square[j];
+        const int16_t c = color[u];
+        if (c == kNeutral)
+            AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
+        else if (c == otherSide)
+            AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
+    }
+}
+
 inline void GenerateFrom(int& end, Square s, Side side, Side otherSide) {
     const Position& p = pos;
     PieceKind kind = p.board[s];
@@ -118,18 +131,20 @@ inline void GenerateFrom(int& end, Square s, Side side, Side otherSide) {
         return;
     }
 
-    WalkRow(end, squares, jumps, s, otherSide);
-    if (compound) {
-        const int16_t knightRow = moveClass[side][kKnight];
-        WalkRow(end, nextSquare[knightRow][s], nextRay[knightRow][s], s, otherSide);
+    if (kind == kKnight || kind == kKing) {
+        WalkJumps(end, jumpRows[kind][s], s, otherSide);
+        return;
     }
+    WalkRow(end, squares, jumps, s, otherSide);
+    if (compound) WalkJumps(end, jumpRows[kKnight][s], s, otherSide);
 }
 
-// Captures along nextRay only: pawn captures, knight jumps, king steps.
-inline void AddCapturesByJumps(int& end, const uint8_t* jumps, Square s, Side otherSide,
+// Captures of a one-step row: pawn captures, knight jumps, king steps.
+inline void AddCapturesByJumps(int& end, const JumpRow& jumps, Square s, Side otherSide,
                                int16_t tableKind) {
     const Position& p = pos;
-    for (int u = jumps[s]; u != s; u = jumps[u]) {
+    for (int j = 0; j < jumps.count; ++j) {
+        const int u = jumps.square[j];
         if (p.color[u] == otherSide)
             Emit(end, s, static_cast<Square>(u),
                  static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind),
@@ -185,7 +200,9 @@ void MoveList(Side side, int16_t ply) {
     for (int i = p.lastPiece[side]; i >= 0; --i)
         GenerateFrom(end, p.pieceList[side][i], side, otherSide);
 
-    if (p.castled[side] == 0) {
+    // Castling needs the king on its start square, which the test looks at
+    // first; asking here spares the call.
+    if (p.castled[side] == 0 && p.pieceList[side][0] == kingStart[side]) {
         const Square k = p.pieceList[side][0];
         if (CastleMove(side, k, static_cast<Square>(k + 3), kCastleTest))
             AddMoveAt(end, k, static_cast<Square>(k + 3), kCastleFlag, otherSide);
@@ -225,11 +242,11 @@ void CaptureList(Side side, int16_t ply) {
                 if (p.color[u] == kNeutral)
                     Emit(end, s, static_cast<Square>(u), 1100, kQueenPromotion);
             } else {
-                AddCapturesByJumps(end, jumps, s, otherSide, t);
+                AddCapturesByJumps(end, jumpRows[row][s], s, otherSide, t);
             }
         }
         if (kind == kCardinal || kind == kMarshal)
-            AddCapturesByJumps(end, nextRay[moveClass[side][kKnight]][s], s, otherSide, kKnight);
+            AddCapturesByJumps(end, jumpRows[kKnight][s], s, otherSide, kKnight);
     }
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }

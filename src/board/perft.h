@@ -1,5 +1,7 @@
 // Counting legal move sequences (perft): every move the generator lists is
-// made, kept when the mover's king is not attacked afterwards, and retracted.
+// made, kept when the mover's king is not attacked afterwards, and retracted;
+// at the last ply the legal moves are counted, most of them without making
+// them.
 // Used by the perft tool and by the tests that hold the generators against
 // counts from another engine.
 #pragma once
@@ -22,6 +24,14 @@ struct MoveUndo {
 // is retracted at once and false returned.
 bool MakeLegalMove(Side side, MoveNode& node, MoveUndo& undo);
 void UnmakeMove(Side side, MoveNode& node, const MoveUndo& undo);
+
+// The legal moves of `side`, generated at `ply` like a perft list, counted
+// without making most of them: when the king is not in check, a move of a
+// man that shields no line to its king (and is not an en passant capture)
+// cannot leave the king attacked. King moves, castling, en passant, pinned
+// men and every move out of check are made and tested. Equal to the number
+// of moves MakeLegalMove accepts.
+uint64_t CountLegalMoves(Side side, int16_t ply);
 
 // The deepest perft the per-ply arrays allow from ply 1.
 constexpr int kMaxPerftDepth = kMaxPly - 2;

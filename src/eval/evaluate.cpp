@@ -71,6 +71,62 @@ int16_t TermOf(Square sq, Side sideToMove) {
     }
 }
 
+// The two attack tests of a node whose parent the search has searched,
+// answered from the last move alone where that is exact: 0 or 1, or -1 when
+// only the full test can tell.
+//
+// Before the last move the king of the side now to move was not attacked
+// (the parent would have been refused), nor was the mover's king when the
+// parent was not in check. A move of a man other than the king, and not an
+// en passant capture, changes what attacks a king only on the line through
+// its from-square and by what the man reaches from its to-square; those few
+// rays are looked at and nothing else.
+struct LastMoveAttacks {
+    int16_t moverKing = -1;  // can the side to move take the mover's king?
+    int16_t ownKing = -1;    // is the side to move in check?
+};
+
+LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Square enemyKing) {
+    LastMoveAttacks result;
+    const int16_t parent = ev.parentCheck[ply];
+    const Square f = pos.lastMoveFrom;
+    const Square t = pos.lastMoveTo;
+    if (parent == kParentUnknown || f < 0 || t < 0) return result;
+    const PieceKind mover = pos.board[t];
+    if (mover == kKing) return result;
+    if (mover == kPawn && FileOf(f) != FileOf(t)) {
+        // A pawn's diagonal move onto an empty square was en passant: it
+        // emptied a third square. The game record tells.
+        const int16_t n = pos.gameLength;
+        if (n <= 0 || n >= kGameRecordSize || gameRecord[n].capturedSide == kNeutral) return result;
+    }
+    const Side moverSide = opposite[side];
+    const auto& relation = squareRelations.bits;
+
+    if (parent == kParentNotInCheck) {
+        result.moverKing = (relation[f][enemyKing] & kAnyLine) != 0
+                               ? LineAttackToward(enemyKing, f, side)
+                               : int16_t{0};
+    }
+
+    int16_t attacked = 0;
+    if ((relation[f][ownKing] & kAnyLine) != 0) attacked = LineAttackToward(ownKing, f, moverSide);
+    const uint8_t reach = relation[t][ownKing] & reachRelations[mover];
+    if (attacked == 0 && reach != 0) {
+        if (mover == kPawn) {
+            const JumpRow& captures = jumpRows[moveClass[moverSide][kPawn]][t];
+            for (int j = 0; j < captures.count; ++j)
+                if (captures.square[j] == ownKing) attacked = 1;
+        } else if ((reach & kKnightJump) != 0) {
+            attacked = 1;
+        } else {
+            attacked = LineAttackToward(ownKing, t, moverSide);
+        }
+    }
+    result.ownKing = attacked;
+    return result;
+}
+
 }  // namespace
 
 int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_t incrementalScore,
@@ -88,15 +144,20 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
 
     const Square ownKing = pos.pieceList[side][0];
     const Square enemyKing = pos.pieceList[opponent][0];
+    const LastMoveAttacks known = AttacksAfterLastMove(side, ply, ownKing, enemyKing);
+    const bool kingCapture =
+        known.moverKing >= 0 ? known.moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
     if (!bareKingFlag && WantsFullScore(ply, alpha, beta, s)) {
+        // The attack test tells whether the king can be taken just as the
+        // attack map would, and a node that ends there needs no map.
+        if (kingCapture) return static_cast<int16_t>(10001 - ply);
         FillAttackMap(side, ev.attacks[side]);
-        if (ev.attacks[side][enemyKing] > 0) return static_cast<int16_t>(10001 - ply);
         FillAttackMap(opponent, ev.attacks[opponent]);
         inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
         FullScore(side, s);
     } else {
-        if (SquareAttacked(enemyKing, side)) return static_cast<int16_t>(10001 - ply);
-        inCheck = SquareAttacked(ownKing, opponent) ? 1 : 0;
+        if (kingCapture) return static_cast<int16_t>(10001 - ply);
+        inCheck = known.ownKing >= 0 ? known.ownKing : SquareAttacked(ownKing, opponent);
         if (bareKingFlag) BareKingScore(side, s);
     }
 
@@ -171,6 +232,17 @@ void FullScore(Side side, int16_t& score) {
     score = s;
 }
 
+namespace {
+
+inline void MarkJumps(int16_t* row, const JumpRow& jumps, int16_t bits) {
+    for (int j = 0; j < jumps.count; ++j) {
+        const int t = jumps.square[j];
+        row[t] = static_cast<int16_t>((row[t] + 1) | bits);
+    }
+}
+
+}  // namespace
+
 void FillAttackMap(Side side, int16_t* row) {
     for (int sq = 0; sq < kSquares; ++sq) row[sq] = 0;
     for (int i = pos.lastPiece[side]; i >= 0; --i) {
@@ -179,7 +251,7 @@ void FillAttackMap(Side side, int16_t* row) {
         PieceKind b = k;
         if (k == kCardinal) b = kBishop;
         if (k == kMarshal) b = kRook;
-        int16_t bits = static_cast<int16_t>(controlWeight[b]);
+        const auto bits = static_cast<int16_t>(controlWeight[b]);
         if (sliding[b]) {
             // Each line up to and including its first man, of either colour.
             Square t = nextSquare[b][sq][sq];
@@ -189,16 +261,10 @@ void FillAttackMap(Side side, int16_t* row) {
             }
         } else {
             // Pawn captures, knight jumps, king steps: one square per ray.
-            const int16_t c = moveClass[side][b];
-            for (Square t = nextRay[c][sq][sq]; t != sq; t = nextRay[c][sq][t])
-                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
+            MarkJumps(row, jumpRows[moveClass[side][b]][sq], bits);
         }
-        if (k == kCardinal || k == kMarshal) {
-            const int16_t c = moveClass[side][kKnight];
-            bits = static_cast<int16_t>(controlWeight[kKnight]);
-            for (Square t = nextRay[c][sq][sq]; t != sq; t = nextRay[c][sq][t])
-                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
-        }
+        if (k == kCardinal || k == kMarshal)
+            MarkJumps(row, jumpRows[kKnight][sq], static_cast<int16_t>(controlWeight[kKnight]));
     }
 }
 

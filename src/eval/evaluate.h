@@ -27,12 +27,22 @@ constexpr int16_t kAttackRankMask = 0x4FFF;
 
 constexpr int16_t kBareKingMaterial = 1200;  // material of a side that has only its king
 
+constexpr int16_t kParentUnknown = 0;
+constexpr int16_t kParentInCheck = 1;
+constexpr int16_t kParentNotInCheck = 2;  // material of a side that has only its king
+
 struct EvalState {
     int16_t attacks[2][kSquares];      // per side and square, rebuilt by FillAttackMap
     int16_t pieceMaterial[2];          // material less pawns and king, set by SetPhaseWeights
     int16_t hangingCount[2];           // hanging men found by the current full score
     int16_t positionalScore[kMaxPly];  // score less the material balance, per ply
     int16_t checkingPiece[kMaxPly];    // list index of the man that gave check, per ply
+    // What the search vouches for about the parent of the node at each ply:
+    // kParentUnknown, or that it was searched (so the king of the side now to
+    // move was not attacked before the last move) and whether its side to move
+    // was in check. The search sets an entry for the child it searches and
+    // clears it afterwards; every other caller of EvaluateNode finds it unknown.
+    int16_t parentCheck[kMaxPly + 1];
     int16_t evalSide;                  // side whose men the terms are scoring
     int16_t evalOpponent;
     int16_t randomSpread;  // range of the random addend, 0 for none

@@ -11,40 +11,49 @@ void SliderRays(Square sq, int16_t& value, int16_t& mobility) {
     const Side scored = ev.evalSide;
     const Side other = ev.evalOpponent;
     const int16_t* nearKing = analysis.nearKingTable[scored];
+    const int16_t* color = pos.color;
+    const int16_t* board = pos.board;
+    const uint8_t* squares = nextSquare[b][sq];
+    const uint8_t* jumps = nextRay[b][sq];
+    // The sums stay in registers and go back once: value only ever adds, so
+    // wrapping it to 16 bits at the end gives what wrapping every step would.
+    int sum = value;
+    int reach = 0;
     Square pinned = kNoSquare;  // the first man on the current line, if the walk looks through it
-    mobility = 0;
-    Square u = nextSquare[b][sq][sq];
+    Square u = squares[sq];
     while (u != sq) {
-        value = static_cast<int16_t>(value + nearKing[u]);
-        if (pos.color[u] == kNeutral) {
-            ++mobility;
-            if (nextSquare[b][sq][u] == nextRay[b][sq][u]) pinned = kNoSquare;  // end of the line
-            u = nextSquare[b][sq][u];
+        sum += nearKing[u];
+        if (color[u] == kNeutral) {
+            ++reach;
+            if (squares[u] == jumps[u]) pinned = kNoSquare;  // end of the line
+            u = squares[u];
         } else if (pinned == kNoSquare) {
-            const PieceKind k = pos.board[u];
+            const PieceKind k = board[u];
             if (k == kPawn || k == kKing) {
-                u = nextRay[b][sq][u];
+                u = jumps[u];
             } else {
                 // Look through the man for what stands behind it.
-                if (nextSquare[b][sq][u] != nextRay[b][sq][u]) pinned = u;
-                u = nextSquare[b][sq][u];
+                if (squares[u] != jumps[u]) pinned = u;
+                u = squares[u];
             }
         } else {
             // The second man of the line: an enemy worth more than the slider,
             // or an unguarded one, makes the first man pinned (an enemy) or a
             // discovered attack in waiting (an own man).
-            if (pos.color[u] == other && (pos.board[u] > b || ev.attacks[other][u] == 0)) {
-                if (pos.color[pinned] == other) {
-                    value = static_cast<int16_t>(value + ev.pinBonus);
+            if (color[u] == other && (board[u] > b || ev.attacks[other][u] == 0)) {
+                if (color[pinned] == other) {
+                    sum += ev.pinBonus;
                     if (ev.attacks[other][pinned] == 0 ||
-                        ev.attacks[scored][pinned] > controlWeight[pos.board[pinned]] + 1)
+                        ev.attacks[scored][pinned] > controlWeight[board[pinned]] + 1)
                         ++ev.hangingCount[other];
                 } else {
-                    value = static_cast<int16_t>(value + ev.xrayBonus);
+                    sum += ev.xrayBonus;
                 }
             }
             pinned = kNoSquare;
-            u = nextRay[b][sq][u];
+            u = jumps[u];
         }
     }
+    value = static_cast<int16_t>(sum);
+    mobility = static_cast<int16_t>(reach);
 }

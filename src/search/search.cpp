@@ -106,14 +106,23 @@ void Learn(Side side, int16_t ply, int16_t depth, int16_t best, int16_t beta,
 }  // namespace
 
 void PickBest(int16_t first, int16_t last) {
-    int16_t bestAt = first;
-    for (int16_t i = static_cast<int16_t>(first + 1); i <= last; ++i) {
-        if (moveBuffer[i].score > moveBuffer[bestAt].score) bestAt = i;
+    // The best score so far stays in a register; only a strictly higher one
+    // moves the pick, so among equal scores the first in the list wins.
+    MoveNode* const list = moveBuffer;
+    int bestAt = first;
+    int bestScore = list[first].score;
+    for (int i = first + 1; i <= last; ++i) {
+        // Selects rather than branches: which entry beats the best so far
+        // cannot be predicted.
+        const int score = list[i].score;
+        const bool higher = score > bestScore;
+        bestScore = higher ? score : bestScore;
+        bestAt = higher ? i : bestAt;
     }
     if (bestAt != first) {
-        const MoveNode swap = moveBuffer[first];
-        moveBuffer[first] = moveBuffer[bestAt];
-        moveBuffer[bestAt] = swap;
+        const MoveNode swap = list[first];
+        list[first] = list[bestAt];
+        list[bestAt] = swap;
     }
 }
 
@@ -271,10 +280,12 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
             moveScoreAtPly[ply] = node.score;
             searchMemory.expectedReply = static_cast<Move>(node.reply);
             int16_t childRepetitions = 0;
+            ev.parentCheck[ply + 1] = inCheck ? kParentInCheck : kParentNotInCheck;
             const int16_t childScore = SearchNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
                 static_cast<int16_t>(-alpha), childLine, childRepetitions);
+            ev.parentCheck[ply + 1] = kParentUnknown;
             node.score = static_cast<int16_t>(-childScore);
             // The move left the own king to be taken: no draw rule applies.
             const bool ownKingTaken = childScore == KingCaptureScore(static_cast<int16_t>(ply + 1));

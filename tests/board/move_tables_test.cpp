@@ -179,6 +179,22 @@ TEST_F(MoveTablesTest, EveryChainStaysOnTheBoardAndVisitsEachTargetOnce) {
     }
 }
 
+// The lists of the one-step rows must give the nextRay chain of every square
+// in its order.
+TEST_F(MoveTablesTest, JumpRowsListTheChainsInTheirOrder) {
+    for (int k : {kPawn, kKnight, kKing, kBlackPawnClass}) {
+        for (Square s = 0; s < kSquares; ++s) {
+            const JumpRow& row = jumpRows[k][s];
+            const std::vector<int> listed(row.square, row.square + row.count);
+            EXPECT_EQ(Join(listed), Join(PawnCaptures(k, s))) << "class " << k << " from " << Name(s);
+        }
+    }
+    EXPECT_EQ(Join(std::vector<int>(jumpRows[kKnight][Sq("i1")].square,
+                                    jumpRows[kKnight][Sq("i1")].square + 3)),
+              "g2 h3 j3");
+    EXPECT_EQ(jumpRows[kBlackPawnClass][Sq("a7")].count, 1);
+}
+
 TEST_F(MoveTablesTest, DistanceTablesCountKingStepsAndTaxicabSteps) {
     struct {
         const char *a, *b;

@@ -1,5 +1,7 @@
 #include "board/perft.h"
 
+#include "board/movegen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,6 +60,64 @@ TEST(PerftTest, IndependentCountsToDepthThree) {
 }
 TEST(PerftTest, FurtherCountsToDepthThree) {
     CheckFile("perft-extra.txt", 24);
+}
+
+// The number of moves that MakeLegalMove accepts, every one made and taken back.
+uint64_t CountByMaking(Side side, int16_t ply) {
+    MoveList(side, ply);
+    uint64_t count = 0;
+    MoveUndo undo{};
+    for (int i = plyStart[ply]; i < plyStart[ply + 1]; ++i) {
+        if (!MakeLegalMove(side, moveBuffer[i], undo)) continue;
+        ++count;
+        UnmakeMove(side, moveBuffer[i], undo);
+    }
+    return count;
+}
+
+// Counting without making must agree with making every move, in the given
+// position and after each legal reply to it: pins along files, ranks and
+// diagonals by every kind of slider, checks by each part of a compound man,
+// an en passant capture that uncovers the king, and every perft position.
+TEST(PerftTest, CountingLegalMovesAgreesWithMakingThem) {
+    std::vector<std::string> fens = {
+        "4k5/10/10/10/7c2/10/5B4/4K5 w - - 0 1",   // bishop pinned by a cardinal
+        "4m4k/10/10/10/10/10/4R5/4K5 w - - 0 1",   // rook pinned by a marshal on the file
+        "4k5/10/10/10/10/6b3/5P4/4K5 w - - 0 1",   // pawn pinned, may take the pinner
+        "10/10/10/K2Pp4r/10/10/10/9k w - e6 0 1",  // en passant would uncover the king
+        "4k5/10/10/10/10/3m6/10/4K5 w - - 0 1",    // check by the marshal's jump
+        "4k5/10/10/1q8/10/10/10/R4K3R w KQ - 0 1",  // check along a diagonal, castling rights
+        "r4k3r/5q4/10/10/10/10/5M4/R4K3R b KQkq - 0 1",  // queen pinned by a marshal, castlings
+    };
+    for (const char* file : {"perft.txt", "perft-extra.txt"})
+        for (const PerftLine& line : ReadPerftFile(file)) fens.push_back(line.fen);
+
+    for (const std::string& fen : fens) {
+        ResetProgramState();
+        const Side side = SetFen(fen);
+        const Position root = pos;
+        plyStart[1] = 0;
+        const uint64_t made = CountByMaking(side, 1);
+        pos = root;
+        EXPECT_EQ(CountLegalMoves(side, 1), made) << fen;
+        ExpectSamePosition(root, pos, ListOrder::kAsSets, false);
+
+        // One ply further: the replies to every legal move.
+        pos = root;
+        MoveList(side, 1);
+        MoveUndo undo{};
+        for (int i = plyStart[1]; i < plyStart[2]; ++i) {
+            MoveNode node = moveBuffer[i];
+            if (!MakeLegalMove(side, node, undo)) continue;
+            const Position after = pos;
+            const uint64_t replies = CountByMaking(opposite[side], 2);
+            pos = after;
+            EXPECT_EQ(CountLegalMoves(opposite[side], 2), replies)
+                << fen << " after " << CoordinateText(node);
+            pos = after;
+            UnmakeMove(side, node, undo);
+        }
+    }
 }
 
 TEST(PerftTest, DivideSplitsTheCountByRootMove) {

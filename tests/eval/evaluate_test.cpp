@@ -272,6 +272,68 @@ TEST_F(EvalTest, CheckRecordsTheMoverOnBothPaths) {
     EXPECT_EQ(ev.checkingPiece[0], 0);
 }
 
+// Below a node the search has searched, the cheap path spares attack tests
+// that the last move cannot have changed. Whatever the move (discovered
+// checks, checks by either half of a compound man, promotions, castling, en
+// passant, moves that leave the mover's own king attacked, moves out of
+// check), the node must come out exactly as when nothing is known.
+TEST_F(EvalTest, SearchedParentSparesOnlyAttackTestsThatCannotChange) {
+    const char* fens[] = {
+        "4k5/10/10/10/10/10/4B5/4RK4 w - - 0 1",     // the bishop uncovers the rook
+        "5k4/3P6/10/10/10/10/10/5K4 w - - 0 1",      // promotions, one with check
+        "7k2/10/10/10/10/10/10/5K3R w K - 0 1",      // castling, the rook checks
+        "10/10/10/K2Pp4r/10/10/10/9k w - e6 0 1",    // en passant uncovers the own king
+        "k9/6b3/10/3Pp5/10/10/1K8/10 w - e6 0 1",    // ... through the taken pawn's square
+        "10/6k3/10/3Pp5/10/10/1B8/K9 w - e6 0 1",    // en passant uncovers a check
+        "4k5/10/10/10/10/1N8/10/r3K5 w - - 0 1",     // in check: block, take or neither
+        "4k5/10/10/10/10/10/10/4KM4 w - - 0 1",      // the marshal checks by line or jump
+        "4k5/10/10/10/7c2/10/5B4/4K5 w - - 0 1",     // a pinned bishop
+        "4k5/10/4r5/10/10/10/4N5/4K5 w - - 0 1",     // a pinned knight
+        "4k5/10/10/10/1b8/10/3P6/4K5 w - - 0 1",     // a pinned pawn's pushes
+        "4k5/4p5/10/10/10/10/10/R4K4 w - - 0 1",     // rook lines, blocked or open
+        "r4k4/10/10/10/10/10/4P5/4K5 b - - 0 1",     // the same for Black
+        "3k6/10/2P7/10/10/10/10/4K5 w - - 0 1",      // a pawn push that checks
+        "r4k3r/5q4/10/10/10/10/5M4/R4K3R b KQkq - 0 1",
+        "rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w KQkq - 0 1",
+    };
+    for (const char* fen : fens) {
+        ResetProgramState();
+        const Side side = SetFen(fen);
+        const Side next = opposite[side];
+        const bool parentInCheck = SquareAttacked(pos.pieceList[side][0], next) != 0;
+        plyStart[1] = 0;
+        MoveList(side, 1);
+        for (int i = plyStart[1]; i < plyStart[2]; ++i) {
+            MoveNode node = moveBuffer[i];
+            int16_t kind = 0, taken = 0, fromValue = 0, toValue = 0, change = 0;
+            ApplyMove(side, node, kind, taken, fromValue, toValue, change);
+            // Ply 2 just past a nominal depth of 1, far outside the window:
+            // the estimate.
+            iterationDepth = 1;
+            ev.positionalScore[1] = 0;
+            ev.checkingPiece[1] = -7;
+            const EvalState before = ev;
+            int16_t results[2][3];
+            for (int known = 0; known < 2; ++known) {
+                ev = before;
+                ev.parentCheck[2] = known == 0       ? kParentUnknown
+                                    : parentInCheck ? kParentInCheck
+                                                    : kParentNotInCheck;
+                int16_t bare = -1, check = -1;
+                results[known][0] = EvaluateNode(next, 2, 5000, 5001, 0, bare, check);
+                results[known][1] = check;
+                results[known][2] = ev.checkingPiece[1];
+            }
+            const std::string what = std::string(fen) + " move " + std::to_string(node.from) +
+                                     "-" + std::to_string(node.to);
+            EXPECT_EQ(results[1][0], results[0][0]) << what;
+            EXPECT_EQ(results[1][1], results[0][1]) << what;
+            EXPECT_EQ(results[1][2], results[0][2]) << what;
+            RetractMove(side, node, kind, taken, fromValue, toValue);
+        }
+    }
+}
+
 TEST_F(EvalTest, BareKingFlagSkipsTheFullScore) {
     struct Case {
         const char* fen;

@@ -49,6 +49,34 @@ TEST_F(PickBestTest, LooksOnlyBetweenFirstAndLast) {
     EXPECT_EQ(moveBuffer[4].from, 4);
 }
 
+// Against the plain selection (the first entry of the highest score), on
+// lists of every length from every start, with scores drawn from a few
+// values so that ties fall on every pair of places.
+TEST_F(PickBestTest, PicksTheFirstHighestOnListsWithManyTies) {
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int16_t>((seed >> 16) % 4 - 2);
+    };
+    for (int16_t first = 0; first < 3; ++first) {
+        for (int16_t last = first; last < first + 40; ++last) {
+            for (int round = 0; round < 20; ++round) {
+                std::vector<int16_t> scores(static_cast<size_t>(last + 1));
+                for (int16_t& v : scores) v = next();
+                Fill(scores);
+                int16_t expected = first;
+                for (int16_t i = first; i <= last; ++i)
+                    if (scores[static_cast<size_t>(i)] > scores[static_cast<size_t>(expected)])
+                        expected = i;
+                PickBest(first, last);
+                ASSERT_EQ(moveBuffer[first].from, expected) << first << ".." << last;
+                // The old front entry takes the place of the one picked.
+                ASSERT_EQ(moveBuffer[expected].from, first) << first << ".." << last;
+            }
+        }
+    }
+}
+
 // Moves played on a position with ApplyMove: CountRepetitions takes them back
 // on a copy of the board, from gameLength down to lastIrreversible + 1.
 struct RepetitionCase {
