@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "board/board_model.h"
+
 struct PeriodClock {
     int16_t movesLeft[2];    // moves still to play in the period, per side
     int32_t secondsLeft[2];  // seconds left in the period, per side
@@ -26,6 +28,20 @@ extern int32_t budgetExtension;  // extra seconds granted to the current search
 extern int32_t ponderCredit;     // seconds spent thinking on the human's time
 extern int32_t nextClockCheck;   // nodeCount at which the search checks the clock next
 extern int32_t nodeRate;         // nodes per second, shown in the panel
+
+// A side's seconds stay within this either way: the longest control period
+// (32767 minutes) and as much overdrawn. What a game file says beyond it no
+// game could have written.
+constexpr int32_t kClockSecondsLimit = 32768 * 60;
+
+// A move of `seconds` charged to `side`: its time left goes down, never
+// below -kClockSecondsLimit, and one move fewer is left, never below the
+// 16-bit range. GiveMoveBack gives the move back (a take-back), never above it.
+void ChargeMove(Side side, int64_t seconds);
+void GiveMoveBack(Side side);
+
+// The seconds from `start` to `now`, never negative and never beyond 32 bits.
+int32_t SecondsBetween(int32_t start, int32_t now);
 
 // Whole seconds of a monotonic clock. Only differences of its values are
 // used, so a change of the date, of the time of day or of daylight-saving

@@ -47,6 +47,7 @@ void StartNewGame() {
 
     opponent = kWhite;
     computer = kBlack;
+    firstMover = kWhite;
 
     for (int i = 0; i < kMoveBufferSize; ++i) moveBuffer[i].from = moveBuffer[i].to = 0;
     probeLimit = 6;
