@@ -64,7 +64,7 @@ bool Keystrokes(const uint8_t* data, std::size_t size, std::string& typed) {
 
 void CheckAfter(const char* where) {
     DiscardScreenOutput();
-    RequireSound(where, CheckPosition(kNeutral));
+    RequireSound(where, CheckPosition(GameSideToMove()));
 }
 
 }  // namespace
@@ -86,13 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (flags.bothSides && !flags.gameOver) {
             // A key pressed during a long computer match would end it.
             if (++matchMoves > kMaxMatchMoves) flags.bothSides = 0;
-            ChooseComputerMove(opponent, 1);
+            if (GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
             CheckAfter("after the computer's move for the human's side");
         } else {
             AwaitCommand();
             CheckAfter("after the human's turn");
         }
-        if (!flags.quit && !flags.gameOver && !flags.force) {
+        if (!flags.quit && !flags.gameOver && !flags.force && GameSideToMove() == computer) {
             ChooseComputerMove(computer, 1);
             CheckAfter("after the computer's move");
         }

@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memcpy(startColor, pos.color, sizeof startColor);
     computer = side;
     opponent = opposite[side];
+    firstMover = side;
     depthLimit = 2;
     iterationDepth = 0;
     ChooseComputerMove(side, 1);

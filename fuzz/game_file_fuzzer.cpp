@@ -51,19 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     InstallGameImage(image);
     DiscardScreenOutput();
-    RequireSound("after loading the game", CheckGameState(kNeutral));
+    RequireSound("after loading the game", CheckGameState(GameSideToMove()));
 
-    // After "get" the human's side is to move: the computer plays it as in a
-    // computer match, then its own.
+    // The computer plays on for the side to move, then for the other.
     int played = 0;
-    if (PlayOn(opponent)) {
+    if (PlayOn(GameSideToMove())) {
         ++played;
-        if (PlayOn(computer)) ++played;
+        if (PlayOn(GameSideToMove())) ++played;
     }
     for (int i = 0; i < played; ++i) {
         TakeBackPly();
         DiscardScreenOutput();
-        RequireSound("after taking the computer's move back", CheckPosition(kNeutral));
+        RequireSound("after taking the computer's move back", CheckPosition(GameSideToMove()));
     }
     if (pos.gameLength != image.gameLength) Fault("the take-backs left another game length", "");
     if (std::memcmp(pos.board, image.board, sizeof pos.board) != 0 ||

@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     opponent = side;
     computer = opposite[side];
+    firstMover = side;
     int16_t startBoard[kSquares];
     int16_t startColor[kSquares];
     std::memcpy(startBoard, pos.board, sizeof startBoard);

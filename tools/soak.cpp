@@ -200,7 +200,7 @@ void SaveAndLoad(Side toMove) {
     std::string d = Differences(expected);
     if (pos.gameLength != length) d += "the game length differs\n";
     if (!d.empty()) Fault("a game saved and loaded back differs", d);
-    Check("after loading the saved game", kNeutral);
+    Check("after loading the saved game", toMove);
 }
 
 struct Totals {

@@ -151,6 +151,7 @@ struct GameSnapshot {
     Position position;
     GameRecord record[kGameRecordSize];
     int16_t promotions[kGameRecordSize];
+    int16_t capturedIndices[kGameRecordSize];
     SearchMemory memory;
     Flags switches;
     PeriodClock clock;
@@ -170,6 +171,7 @@ void Save(GameSnapshot& s) {
     s.position = pos;
     std::memcpy(s.record, gameRecord, sizeof s.record);
     std::memcpy(s.promotions, promotionAtPly, sizeof s.promotions);
+    std::memcpy(s.capturedIndices, capturedIndexAtPly, sizeof s.capturedIndices);
     s.memory = searchMemory;
     s.switches = flags;
     s.clock = periodClock;
@@ -184,6 +186,7 @@ void Restore(const GameSnapshot& s) {
     pos = s.position;
     std::memcpy(gameRecord, s.record, sizeof s.record);
     std::memcpy(promotionAtPly, s.promotions, sizeof s.promotions);
+    std::memcpy(capturedIndexAtPly, s.capturedIndices, sizeof s.capturedIndices);
     searchMemory = s.memory;
     flags = s.switches;
     periodClock = s.clock;
@@ -236,7 +239,7 @@ std::string CheckTakeBackToStart(const int16_t* startBoard, const int16_t* start
         if (pos.gameLength != ply - 1) {
             Add(faults, "taking back ply %d left game length %d", ply, pos.gameLength);
         }
-        const std::string after = CheckPosition(kNeutral);
+        const std::string after = CheckPosition(GameSideToMove());
         if (!after.empty()) {
             Add(faults, "after taking back ply %d:", ply);
             faults += after;

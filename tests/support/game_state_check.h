@@ -27,7 +27,8 @@
 std::string CheckPosition(Side toMove);
 
 // Takes the whole game record back ply by ply, checking the position after
-// every take-back, and puts the game back exactly as it was afterwards.
+// every take-back (with the game's side to move, GameSideToMove), and puts
+// the game back exactly as it was afterwards.
 // When `startBoard` and `startColor` are given, the board reached at ply 0
 // must equal them. Returns "" when all holds.
 std::string CheckTakeBackToStart(const int16_t* startBoard = nullptr,
