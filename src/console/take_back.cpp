@@ -46,6 +46,10 @@ Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
     const Square t = ToOf(record[gameLength].move);
     if (f >= kSquares || t >= kSquares || pos.board[t] != kPawn) return kNoSquare;
     const Side side = pos.color[t];
+    // The right is the side to move's, against the other side's pawn. A file
+    // whose sides do not follow its moves can leave the mover of that double
+    // step to move: no right then.
+    if (side == GameSideToMove()) return kNoSquare;
     const int16_t startRank = side == kWhite ? 1 : 6;
     const int16_t step = side == kWhite ? 20 : -20;
     if (t - f != step || RankOf(f) != startRank) return kNoSquare;
