@@ -38,6 +38,10 @@ options_for() {
   esac
 }
 
+# The targets run in a scratch folder of their own, so every path handed to
+# them is made absolute first.
+[[ -d "$build" ]] || { echo "fuzz.sh: no build folder $build (run make fuzz-build)" >&2; exit 2; }
+build="$(cd "$build" && pwd)"
 status=0
 mkdir -p "$build/artifacts"
 for t in "${targets[@]}"; do
