@@ -31,9 +31,13 @@ bool LooksLikePromotedPawn(const GameRecord* record, int16_t ply, Side side, Squ
     const bool lastStep = (side == kWhite && RankOf(f) == 6 && RankOf(t) == 7) ||
                           (side == kBlack && RankOf(f) == 1 && RankOf(t) == 0);
     if (!lastStep) return false;
+    // No pawn ever stands on its last rank: a path that passes there is the
+    // path of a man that has promoted already.
+    const int16_t lastRank = side == kWhite ? 7 : 0;
     Square g = f;
     for (int16_t i = static_cast<int16_t>(ply - 1); i >= 1; --i) {
         if (ToOf(record[i].move) == g) g = FromOf(record[i].move);
+        if (RankOf(g) == lastRank) return false;
     }
     return RankOf(g) == (side == kWhite ? 1 : 6);
 }

@@ -483,3 +483,20 @@ TEST_F(GameFileTest, ATakeBackGivesNoEnPassantRightToTheSideThatMadeTheDoubleSte
     EXPECT_EQ(pos.board[Sq("e4")], kPawn);
     EXPECT_EQ(pos.board[Sq("d2")], kPawn);
 }
+
+// A pawn that promoted and then stepped back and onto its last rank again
+// is no pawn any more: a saved game with that path loads, and taking the
+// last step back leaves the marshal a marshal.
+TEST_F(GameFileTest, AManThatStoodOnTheLastRankIsNoPawnWhenItStepsThereAgain) {
+    SetPosition("10/10/5k4/10/10/10/1P8/5K4 w - - 0 1");
+    Play({"b2b4", "f6g6", "b4b5", "g6f6", "b5b6", "f6g6", "b6b7", "g6f6", "b7b8m", "f6g6",
+          "b8b7", "g6f6", "b7b8"});
+    Run(SaveGameFile, "promotion.game\n");
+    StartNewGame();
+    Run(LoadGameFile, "promotion.game\n");
+    ASSERT_EQ(Message(), "Load done.  Press <Ret>");
+    ASSERT_EQ(pos.gameLength, 13);
+    TakeBackPly();
+    EXPECT_EQ(pos.board[Sq("b7")], kMarshal);
+    EXPECT_EQ(pos.color[Sq("b7")], kWhite);
+}
