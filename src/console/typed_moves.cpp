@@ -77,10 +77,14 @@ int16_t ParseUserMove(const char* text, int16_t mode, Move& moveWord) {
     const Square to = parsedMove.node.to;
     const int16_t moveFlags = parsedMove.node.flags;
     const bool pawnMoved = pos.board[from] == kPawn;
+    const int16_t epSquare = pos.epSquare;
     ApplyMove(opponent, parsedMove.node, parsedMove.capturedKind, parsedMove.capturedSide,
               parsedMove.fromValue, parsedMove.toValue, incrementalScore);
     if (SquareAttacked(pos.pieceList[opponent][0], computer)) {
+        // The retraction clears the en passant square; the position it
+        // returns to keeps its right.
         Retract(opponent);
+        pos.epSquare = epSquare;
         PutMessage("Illegal Move!!");
         return 0;
     }
