@@ -6,8 +6,9 @@
 //
 // Two things keep an input fast and harmless: searches stay small ("depth 2"
 // is typed first and again after every "new", and an input asking for a
-// depth above 3 is skipped), and an input holding '/' is skipped, so that
-// every file name the game is given lies in the scratch folder.
+// depth above 3, or for a depth it does not give, is skipped), and an input
+// holding '/' is skipped, so that every file name the game is given lies in
+// the scratch folder.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// A settings prompt reads a number as the keyboard does (sign and digits)
+// and leaves the rest of the word for the next read: "5new" answers 5 and
+// then starts a new game. So a word with a number in front counts here as
+// that number and the rest.
+std::vector<std::string> AsRead(const std::string& word) {
+    std::size_t digits = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    const std::size_t sign = digits;
+    while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') ++digits;
+    if (digits == sign || digits == word.size()) return {word};
+    return {word.substr(0, digits), word.substr(digits)};
+}
+
 // The text typed, with the depth kept small; false when the input is skipped.
 bool Keystrokes(const uint8_t* data, std::size_t size, std::string& typed) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -38,7 +51,9 @@ bool Keystrokes(const uint8_t* data, std::size_t size, std::string& typed) {
     std::string word;
     for (char c : text + " ") {
         if (IsBlank(c)) {
-            if (!word.empty()) words.push_back(word);
+            if (!word.empty()) {
+                for (const std::string& part : AsRead(word)) words.push_back(part);
+            }
             word.clear();
         } else {
             word += c;
@@ -50,12 +65,13 @@ bool Keystrokes(const uint8_t* data, std::size_t size, std::string& typed) {
         const long value = std::strtol(words[i + 1].c_str(), nullptr, 10);
         if (static_cast<int16_t>(value) > 3) return false;
     }
+    if (!words.empty() && words.back() == "depth") return false;
     typed = "depth 2\n";
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !IsBlank(text[i])) continue;
         typed.append(text, start, i - start);
-        if (i - start == 3 && text.compare(start, 3, "new") == 0) typed += " depth 2";
+        if (i > start && AsRead(text.substr(start, i - start)).back() == "new") typed += " depth 2";
         if (i < text.size()) typed += text[i];
         start = i + 1;
     }
