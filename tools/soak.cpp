@@ -1,4 +1,5 @@
-// varnochess-soak [--games N] [--seed S] [--max-depth D] [--plies P] [--seconds T]
+// varnochess-soak [--games N] [--first-game G] [--seed S] [--max-depth D] [--plies P]
+//                 [--seconds T] [--verbose]
 //
 // Self-play soak: the computer plays many games against itself, each from a
 // random legal opening of a few plies, at small fixed depths (1 to D, drawn
