@@ -17,7 +17,7 @@ DEB_BUILD_DIR ?= build-deb
 # XBoard under a virtual X server reads back the PGN files the game writes.
 TEST_PACKAGES += xboard xvfb xauth
 
-.PHONY: run test build game deps test-deps clean install uninstall deb deb-check
+.PHONY: run test build game deps test-deps clean install uninstall deb deb-check fuzz fuzz-build fuzz-replay soak
 
 # The game alone: no test or benchmark libraries are needed for it.
 run: game
@@ -35,6 +35,32 @@ build:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNO_TESTS=ON -DVARNO_BENCH=ON >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Fuzzing and soaking (not needed by make test). The fuzz targets are built
+# by clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in
+# FUZZ_BUILD_DIR; "make fuzz" replays the kept corpora, then fuzzes each of
+# the five targets for FUZZ_SECONDS seconds (36: three minutes in all).
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 36
+FUZZ_PACKAGES := cmake make clang libfuzzer-14-dev
+SOAK_SECONDS ?= 120
+
+fuzz: fuzz-build
+	tools/fuzz.sh replay $(FUZZ_BUILD_DIR)
+	tools/fuzz.sh fuzz $(FUZZ_SECONDS) $(FUZZ_BUILD_DIR)
+
+fuzz-replay: fuzz-build
+	tools/fuzz.sh replay $(FUZZ_BUILD_DIR)
+
+fuzz-build:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVARNO_FUZZ=ON -DVARNO_TESTS=OFF -DVARNO_BENCH=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+
+# The self-play soak for SOAK_SECONDS seconds, built with the sanitizers.
+soak: fuzz-build
+	./$(FUZZ_BUILD_DIR)/varnochess-soak --games 1000000 --seconds $(SOAK_SECONDS)
 
 # Installs (as root) or names the Debian packages in PACKAGES that are missing.
 deps:
@@ -87,4 +113,4 @@ deb-check: deb
 	lintian --fail-on error $(DEB_BUILD_DIR)/varnochess_*_amd64.deb
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize $(DEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize $(DEB_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -32,9 +32,13 @@ bool LooksLikePromotedPawn(const GameRecord* record, int16_t ply, Side side, Squ
     const bool lastStep = (side == kWhite && RankOf(f) == 6 && RankOf(t) == 7) ||
                           (side == kBlack && RankOf(f) == 1 && RankOf(t) == 0);
     if (!lastStep) return false;
+    // No pawn ever stands on its last rank: a path that passes there is the
+    // path of a man that has promoted already.
+    const int16_t lastRank = side == kWhite ? 7 : 0;
     Square g = f;
     for (int16_t i = static_cast<int16_t>(ply - 1); i >= 1; --i) {
         if (ToOf(record[i].move) == g) g = FromOf(record[i].move);
+        if (RankOf(g) == lastRank) return false;
     }
     return RankOf(g) == (side == kWhite ? 1 : 6);
 }
@@ -47,6 +51,10 @@ Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
     const Square t = ToOf(record[gameLength].move);
     if (f >= kSquares || t >= kSquares || pos.board[t] != kPawn) return kNoSquare;
     const Side side = pos.color[t];
+    // The right is the side to move's, against the other side's pawn. A file
+    // whose sides do not follow its moves can leave the mover of that double
+    // step to move: no right then.
+    if (side == GameSideToMove()) return kNoSquare;
     const int16_t startRank = side == kWhite ? 1 : 6;
     const int16_t step = side == kWhite ? 20 : -20;
     if (t - f != step || RankOf(f) != startRank) return kNoSquare;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/new_game.h"
+#include "console/take_back.h"
 #include "console_fixture.h"
 #include "fen_fixture.h"
 
@@ -522,3 +523,45 @@ TEST_F(GameFileTest, OnlyAnAnswerStartingWithYWritesTheListing) {
 }
 
 }  // namespace
+
+// A file may name the sides the other way round from the moves of its
+// record: here Black is to move after White's e2e4 and Black's a7a6. Taking
+// a7a6 back then leaves White to move right after its own double step, and
+// that step gives no en passant right: White's d2 pawn cannot take its own
+// pawn on e4 by moving to e3.
+TEST_F(GameFileTest, ATakeBackGivesNoEnPassantRightToTheSideThatMadeTheDoubleStep) {
+    StartNewGame();
+    Play({"e2e4", "a7a6"});
+    Run(SaveGameFile, "sides.game\n");
+    std::vector<std::string> lines = Lines(Read("sides.game"));
+    ASSERT_EQ(lines[0].substr(0, 4), "2 1 ");
+    lines[0].replace(0, 3, "1 2");
+    Write("sides.game", Join(lines));
+    Run(LoadGameFile, "sides.game\n");
+    ASSERT_EQ(Message(), "Load done.  Press <Ret>");
+
+    TakeBackPly();
+    ASSERT_EQ(opponent, kWhite);
+    EXPECT_EQ(pos.epSquare, kNoSquare);
+    Move move = 0;
+    EXPECT_EQ(ParseUserMove("d2e3", 0, move), 0);
+    EXPECT_EQ(pos.board[Sq("e4")], kPawn);
+    EXPECT_EQ(pos.board[Sq("d2")], kPawn);
+}
+
+// A pawn that promoted and then stepped back and onto its last rank again
+// is no pawn any more: a saved game with that path loads, and taking the
+// last step back leaves the marshal a marshal.
+TEST_F(GameFileTest, AManThatStoodOnTheLastRankIsNoPawnWhenItStepsThereAgain) {
+    SetPosition("10/10/5k4/10/10/10/1P8/5K4 w - - 0 1");
+    Play({"b2b4", "f6g6", "b4b5", "g6f6", "b5b6", "f6g6", "b6b7", "g6f6", "b7b8m", "f6g6",
+          "b8b7", "g6f6", "b7b8"});
+    Run(SaveGameFile, "promotion.game\n");
+    StartNewGame();
+    Run(LoadGameFile, "promotion.game\n");
+    ASSERT_EQ(Message(), "Load done.  Press <Ret>");
+    ASSERT_EQ(pos.gameLength, 13);
+    TakeBackPly();
+    EXPECT_EQ(pos.board[Sq("b7")], kMarshal);
+    EXPECT_EQ(pos.color[Sq("b7")], kWhite);
+}

@@ -172,6 +172,22 @@ TEST_F(TypedMoveTest, AMoveIntoCheckKeepsTheEnPassantRight) {
     EXPECT_EQ(pos.color[Sq("d5")], kNeutral);
 }
 
+// A move into check, typed or tried on the human's time, is retracted with
+// the en passant right it found: the capture can still be played after it.
+TEST_F(TypedMoveTest, AMoveIntoCheckKeepsTheEnPassantRightPlayedOrTried) {
+    for (const int16_t mode : {0, 1}) {
+        SetPosition("5k4/3p6/10/4P5/10/10/r9/5K4 b - - 0 1");
+        Move move = 0;
+        ASSERT_EQ(ParseUserMove("d7d5", 0, move), 1);
+        std::swap(computer, opponent);
+        ASSERT_EQ(pos.epSquare, Sq("d6"));
+        EXPECT_EQ(ParseUserMove("Kf2", mode, move), 0) << mode;
+        EXPECT_EQ(pos.epSquare, Sq("d6")) << mode;
+        EXPECT_EQ(ParseUserMove("e5d6", 0, move), 1) << mode;
+        EXPECT_EQ(pos.color[Sq("d5")], kNeutral) << mode;
+    }
+}
+
 TEST_F(TypedMoveTest, APlayedMoveIsRecordedChargedAndRedrawn) {
     SetPosition(kStart);
     periodClock.secondsLeft[kWhite] = 1800;

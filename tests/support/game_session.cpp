@@ -1,0 +1,65 @@
+#include "game_session.h"
+
+#include "board/search_memory.h"
+#include "console/board_display.h"
+#include "console/clock.h"
+#include "console/input_end.h"
+#include "console/new_game.h"
+#include "console/players.h"
+#include "console/typed_moves.h"
+#include "eval/evaluate.h"
+#include "eval/position_analysis.h"
+#include "frame/flags.h"
+#include "platform/clock.h"
+#include "platform/console_io.h"
+#include "platform/keyboard.h"
+#include "program_state.h"
+#include "search/driver.h"
+#include "search/search.h"
+
+void StartFreshGame(const std::string& input) {
+    ResetProgramState();
+    // The console's own settings as the program has them at start-up.
+    periodClock = PeriodClock{};
+    timeControlOn = controlMoves = controlMinutes = moveOverhead = 0;
+    level = 5;  // seconds per move: a new game then asks for no level
+    moveStart = moveElapsed = lastElapsed = moveBudget = budgetExtension = 0;
+    ponderCredit = nextClockCheck = nodeRate = 0;
+    reverseVideo = 0;
+    showCoordinates = 1;
+    inputEnded = 0;
+    computer = kBlack;
+    opponent = kWhite;
+    sideToMove = kWhite;
+    iterationDepth = 0;
+    nodeCount = 0;
+    hintMove = 0;
+    parsedMove = ParsedMove{};
+    rootScore = rootAlpha = rootBeta = averageScore = rootRepetitions = 0;
+    scoreMargin = 20;
+    rootMove = &moveBuffer[0];
+    for (int ply = 0; ply < kMaxPly; ++ply) {
+        principalLine[ply] = 0;
+        captureAtPly[ply] = pawnSeventhAtPly[ply] = moveScoreAtPly[ply] = 0;
+    }
+    incrementalScore = 0;
+
+    ResetKeyboardForTest();
+    SetInputTextForTest(input);
+    // A clock that stands still: a search ends by its depth, never by time.
+    SetClockForTest(1000);
+    SetShadeCharsetForTest(true);
+    StartOutputCapture();
+    TakeCapturedOutput();
+    StartNewGame();
+}
+
+void DiscardScreenOutput() {
+    TakeCapturedOutput();
+}
+
+void EndGameSession() {
+    StopOutputCapture();
+    ResetKeyboardForTest();
+    UseRealClock();
+}
