@@ -1,5 +1,3 @@
 #include "console/players.h"
 
-Side computer = kBlack;
 Side opponent = kWhite;
-Side sideToMove = kWhite;

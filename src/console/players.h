@@ -2,9 +2,8 @@
 #pragma once
 
 #include "board/board_model.h"
+#include "search/front_end.h"  // computer, sideToMove
 
-extern Side computer;    // the side the program plays
 extern Side opponent;    // the side the human plays
-extern Side sideToMove;  // the side whose turn is shown
 
 inline constexpr const char* sideName[2] = {"White", "Black"};
