@@ -20,6 +20,12 @@ int32_t MonotonicSeconds() {
     return static_cast<int32_t>(now.tv_sec);
 }
 
+int64_t MonotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void SetClockForTest(int32_t seconds) {
     clockState.useTestClock = true;
     clockState.testSeconds = seconds;

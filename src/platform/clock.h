@@ -7,6 +7,9 @@
 
 int32_t MonotonicSeconds();
 
+// Milliseconds of the same monotonic clock (the test clock does not apply).
+int64_t MonotonicMilliseconds();
+
 // Test seam: while set, MonotonicSeconds returns this value instead.
 void SetClockForTest(int32_t seconds);
 void AdvanceClockForTest(int32_t seconds);
