@@ -643,7 +643,9 @@ void Handle(const std::string& line) {
     } else if (word == "time" || word == "otim") {
         bad = true;
     } else if (word == "analyze") {
+        // Analysis is force mode with thinking; it stays force mode after.
         session.analysing = true;
+        session.force = true;
         DropSearch();
     } else if (word == "exit") {
         session.analysing = false;

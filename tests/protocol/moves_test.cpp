@@ -1,0 +1,137 @@
+// Moves across the boundary: promotions to the compound men in XBoard's
+// letters, castling as the king's move, set-up positions, take-backs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol_fixture.h"
+
+namespace {
+
+using ProtocolMoves = ProtocolTest;
+
+// White's pawn on e7 promotes; the new man then shows what it is by a move
+// only a rook or only a bishop can make.
+struct PromotionCase {
+    const char* promotion;
+    const char* nextMove;
+    bool legal;
+};
+
+class ProtocolPromotions : public ProtocolTest,
+                           public ::testing::WithParamInterface<PromotionCase> {};
+
+TEST_P(ProtocolPromotions, SuffixNamesTheCompoundMan) {
+    const PromotionCase& c = GetParam();
+    Exchange({"new", "force", "setboard 10/4P5/k9/10/10/10/10/9K w - - 0 1"});
+    ASSERT_TRUE(Accepts(c.promotion));
+    ASSERT_TRUE(Accepts("a6a5"));
+    EXPECT_EQ(Accepts(c.nextMove), c.legal) << c.promotion << " then " << c.nextMove;
+}
+
+INSTANTIATE_TEST_SUITE_P(Promotions, ProtocolPromotions,
+                         ::testing::Values(PromotionCase{"e7e8c", "e8e2", true},    // marshal: rook
+                                           PromotionCase{"e7e8c", "e8h5", false},   // not a bishop
+                                           PromotionCase{"e7e8a", "e8h5", true},    // cardinal: bishop
+                                           PromotionCase{"e7e8a", "e8e2", false},   // not a rook
+                                           PromotionCase{"e7e8q", "e8h5", true},
+                                           PromotionCase{"e7e8n", "e8d6", true}));
+
+// Black's king on i7 is boxed in by its own men; from g8 only a man that
+// jumps as a knight gives check, and then it is mate.
+constexpr const char* kKnightMate = "7nnb/6Ppkp/7ppp/10/10/10/10/K9 w - - 0 1";
+
+TEST_F(ProtocolMoves, PromotionWithoutSuffixIsIllegal) {
+    Exchange({"new", "force", std::string("setboard ") + kKnightMate});
+    const std::vector<std::string> lines = Exchange({"usermove g7g8"});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Illegal move: g7g8");
+}
+
+TEST_F(ProtocolMoves, CompoundPromotionsMateAndTheQueensDoesNot) {
+    for (const char* move : {"g7g8a", "g7g8c", "g7g8q"}) {
+        Exchange({"new", "force", std::string("setboard ") + kKnightMate});
+        const std::vector<std::string> lines = Exchange({std::string("usermove ") + move});
+        const bool mates = std::string(move) != "g7g8q";
+        if (mates) {
+            ASSERT_EQ(lines.size(), 1u) << move;
+            EXPECT_EQ(lines[0], "1-0 {White mates}") << move;
+        } else {
+            EXPECT_TRUE(lines.empty()) << move;
+        }
+    }
+}
+
+TEST_F(ProtocolMoves, ProgramPromotesToACompoundManWhenThatMates) {
+    Exchange({"new", "force", std::string("setboard ") + kKnightMate, "sd 3"});
+    ASSERT_TRUE(engine.Send("go"));
+    const auto move = engine.WaitForPrefix("move ");
+    ASSERT_TRUE(move.has_value());
+    EXPECT_TRUE(*move == "move g7g8a" || *move == "move g7g8c") << *move;
+    EXPECT_EQ(engine.WaitForLine([](const std::string&) { return true; }), "1-0 {White mates}");
+}
+
+// Castling is the king's move of three files; the rook comes to the king's
+// other side.
+struct CastlingCase {
+    const char* castling;
+    const char* rookMove;  // only legal from the rook's new square
+};
+
+class ProtocolCastling : public ProtocolTest, public ::testing::WithParamInterface<CastlingCase> {};
+
+TEST_P(ProtocolCastling, KingMoveCastlesAndMovesTheRook) {
+    const CastlingCase& c = GetParam();
+    Exchange({"new", "force", "setboard r4k3r/10/10/10/10/10/10/R4K3R w KQkq - 0 1"});
+    ASSERT_TRUE(Accepts(c.castling));
+    ASSERT_TRUE(Accepts("a8b8"));
+    EXPECT_TRUE(Accepts(c.rookMove)) << c.castling;
+}
+
+INSTANTIATE_TEST_SUITE_P(Castling, ProtocolCastling,
+                         ::testing::Values(CastlingCase{"f1i1", "h1h7"},
+                                           CastlingCase{"f1c1", "d1d7"}));
+
+TEST_F(ProtocolMoves, CastlingWithoutTheRightIsIllegal) {
+    Exchange({"new", "force", "setboard r4k3r/10/10/10/10/10/10/R4K3R w kq - 0 1"});
+    EXPECT_FALSE(Accepts("f1i1"));
+    EXPECT_FALSE(Accepts("f1c1"));
+    // Rights named by the rooks' files, as XBoard may write them.
+    Exchange({"setboard r4k3r/10/10/10/10/10/10/R4K3R w Jj - 0 1"});
+    EXPECT_FALSE(Accepts("f1c1"));
+    EXPECT_TRUE(Accepts("f1i1"));
+}
+
+TEST_F(ProtocolMoves, SetboardSetsTheSideAndThePosition) {
+    Exchange({"new", "force", "setboard 4k5/10/10/10/10/10/4P5/4K5 b - - 0 1"});
+    EXPECT_FALSE(Accepts("e2e4"));  // Black is to move
+    EXPECT_TRUE(Accepts("e8e7"));
+    EXPECT_TRUE(Accepts("e2e4"));
+}
+
+TEST_F(ProtocolMoves, UndoAndRemoveTakeMovesBack) {
+    StartForced();
+    ASSERT_TRUE(Accepts("e2e4"));
+    ASSERT_TRUE(Accepts("e7e5"));
+    ASSERT_TRUE(Accepts("d1f3"));  // the cardinal's knight jump
+    Exchange({"undo"});
+    EXPECT_FALSE(Accepts("e7e5"));  // White to move again, e5 is taken
+    EXPECT_TRUE(Accepts("d1f3"));
+    Exchange({"remove"});
+    EXPECT_TRUE(Accepts("e7e5"));  // Black's move is to be played again
+    Exchange({"remove", "remove"});
+    EXPECT_TRUE(Accepts("e2e3"));  // back at the start
+    const std::vector<std::string> lines = Exchange({"undo", "undo"});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Error (command not legal now): undo");
+}
+
+TEST_F(ProtocolMoves, BareMovesAreTakenAsUserMoves) {
+    StartForced();
+    EXPECT_TRUE(Exchange({"e2e4"}).empty());
+    EXPECT_FALSE(Accepts("e2e4"));
+    EXPECT_TRUE(Accepts("e7e5"));
+}
+
+}  // namespace
