@@ -36,8 +36,12 @@ MoveAllowance AllowanceFor(const TimeControl& control, int64_t clockMs, int32_t 
     if (control.movesPerPeriod > 0) {
         const int32_t m = std::max<int32_t>(movesLeft, 1);
         const int16_t mps = static_cast<int16_t>(std::min<int32_t>(control.movesPerPeriod, 9999));
-        budget = ControlMoveBudget(static_cast<int16_t>(std::min<int32_t>(m, 9999)),
-                                   Clamp32(clockMs), kMoveOverheadMs, mps);
+        // The program's own rule gives the time the move should take. The
+        // search starts no iteration past half its budget, so it is handed
+        // twice that.
+        budget = 2 * static_cast<int64_t>(ControlMoveBudget(
+                         static_cast<int16_t>(std::min<int32_t>(m, 9999)), Clamp32(clockMs),
+                         kMoveOverheadMs, mps));
         cap = m > 1 ? (clockMs - kFlagReserveMs) / 2 : clockMs - kFlagReserveMs;
     } else {
         budget = clockMs / 20 + control.incrementMs * 9 / 10;
