@@ -9,6 +9,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What the game itself needs, and what the tests need beside it.
 RUN_PACKAGES := cmake make g++
 TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# The protocol's real-client test: XBoard on a virtual X server against Fairy-Max.
+TEST_PACKAGES += xboard xvfb xauth fairymax
 
 .PHONY: run test build game deps test-deps clean
 
