@@ -7,10 +7,9 @@ namespace {
 // Walks a sliding row of `square` and reports whether the first man met on
 // some ray belongs to `side` and is one of the two kinds (or the queen) that
 // move along it.
-inline bool SliderFound(const uint8_t* squares, const uint8_t* jumps, Square square, Side side,
-                        PieceKind kind, PieceKind compound) {
-    const int16_t* board = pos.board;
-    const int16_t* color = pos.color;
+inline bool SliderFound(const int16_t* board, const int16_t* color, const uint8_t* squares,
+                        const uint8_t* jumps, Square square, Side side, PieceKind kind,
+                        PieceKind compound) {
     int u = squares[square];
     while (u != square) {
         if (color[u] == kNeutral) {
@@ -26,12 +25,9 @@ inline bool SliderFound(const uint8_t* squares, const uint8_t* jumps, Square squ
     return false;
 }
 
-}  // namespace
-
-int16_t SquareAttacked(Square square, Side side) {
-    const int16_t* board = pos.board;
-    const int16_t* color = pos.color;
-
+// The attack test on any board, with the attacking side's king on `king`.
+inline int16_t Attacked(const int16_t* board, const int16_t* color, Square king, Square square,
+                        Side side) {
     // Pawns: the capture squares of a pawn of the other side on `square` are
     // exactly the squares from which a pawn of `side` captures there.
     const uint8_t* pawnJumps = nextRay[moveClass[opposite[side]][kPawn]][square];
@@ -42,13 +38,13 @@ int16_t SquareAttacked(Square square, Side side) {
         if (u != square && board[u] == kPawn && color[u] == side) return 1;
     }
 
-    if (distance[square][pos.pieceList[side][0]] == 1) return 1;
+    if (distance[square][king] == 1) return 1;
 
-    if (SliderFound(nextSquare[kBishop][square], nextRay[kBishop][square], square, side, kBishop,
-                    kCardinal))
+    if (SliderFound(board, color, nextSquare[kBishop][square], nextRay[kBishop][square], square,
+                    side, kBishop, kCardinal))
         return 1;
-    if (SliderFound(nextSquare[kRook][square], nextRay[kRook][square], square, side, kRook,
-                    kMarshal))
+    if (SliderFound(board, color, nextSquare[kRook][square], nextRay[kRook][square], square, side,
+                    kRook, kMarshal))
         return 1;
 
     const uint8_t* knightJumps = nextRay[kKnight][square];
@@ -59,4 +55,21 @@ int16_t SquareAttacked(Square square, Side side) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int16_t SquareAttacked(Square square, Side side) {
+    return Attacked(pos.board, pos.color, pos.pieceList[side][0], square, side);
+}
+
+int16_t SquareAttackedOnBoard(const int16_t* board, const int16_t* color, Square square,
+                              Side side) {
+    // Without a king of `side` on the board the square itself stands in:
+    // it is no king step away from itself.
+    Square king = square;
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        if (board[sq] == kKing && color[sq] == side) king = sq;
+    }
+    return Attacked(board, color, king, square, side);
 }

@@ -9,3 +9,7 @@
 // square makes no difference: a man defending it counts as attacking it.
 // The king of `side` is found at pieceList[side][0].
 int16_t SquareAttacked(Square square, Side side);
+
+// The same test on any board and colours (a board being checked before it
+// becomes the position): the king of `side` is looked for on the board.
+int16_t SquareAttackedOnBoard(const int16_t* board, const int16_t* color, Square square, Side side);

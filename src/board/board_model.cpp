@@ -27,5 +27,6 @@ const int16_t initialColor[kSquares] = {
 Position pos;
 GameRecord* gameRecord = nullptr;
 int16_t promotionAtPly[kGameRecordSize];
+int16_t capturedIndexAtPly[kGameRecordSize];
 MoveNode* moveBuffer = nullptr;
 int16_t plyStart[kMaxPly];

@@ -148,5 +148,9 @@ extern GameRecord* gameRecord;  // [kGameRecordSize]
 // kPromotionUnknown.
 constexpr int16_t kPromotionUnknown = -1;
 extern int16_t promotionAtPly[kGameRecordSize];
+// And the place in its side's piece list of the man taken at each ply (en
+// passant included), written by ApplyMove, so that RetractMove puts it back
+// there and the lists come back exactly as they were.
+extern int16_t capturedIndexAtPly[kGameRecordSize];
 extern MoveNode* moveBuffer;  // [kMoveBufferSize]
 extern int16_t plyStart[kMaxPly];

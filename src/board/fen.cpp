@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "board/playable.h"
 #include "board/position_bookkeeping.h"
 
 namespace {
@@ -106,29 +107,42 @@ bool ReadPlacement(const std::string& field, Position& scratch, std::string& err
     return true;
 }
 
-// The limits of the board model: one king a side, at most 20 men a side, no
-// pawn on the first or last rank.
+// The men a position may hold: the board model's limits (one king a side, at
+// most 20 men a side) and no pawn on the first or last rank.
 bool CheckMen(const Position& scratch, std::string& error) {
-    static const char* const kSideNames[2] = {"White", "Black"};
-    int kings[2] = {0, 0};
-    int men[2] = {0, 0};
     for (Square sq = 0; sq < kSquares; ++sq) {
-        const Side side = scratch.color[sq];
-        if (side == kNeutral) continue;
-        ++men[side];
-        if (scratch.board[sq] == kKing) ++kings[side];
+        if (scratch.color[sq] == kNeutral) continue;
         if (scratch.board[sq] == kPawn && (RankOf(sq) == 0 || RankOf(sq) == kRanks - 1))
             return Refuse(error, "pawn on the first or last rank (" + SquareText(sq) + ")");
     }
-    for (int side = 0; side < 2; ++side) {
-        if (kings[side] != 1)
+    return true;
+}
+
+// The rules of a playable position, with the reason for a refusal.
+bool CheckPlayableFen(const Position& scratch, Side sideToMove, std::string& error) {
+    static const char* const kSideNames[2] = {"White", "Black"};
+    int kings[2] = {0, 0};
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        const Side side = scratch.color[sq];
+        if (side != kNeutral && scratch.board[sq] == kKing) ++kings[side];
+    }
+    switch (CheckPlayable(scratch.board, scratch.color, sideToMove)) {
+        case PlayableFault::kPlayable:
+            return true;
+        case PlayableFault::kKingCount: {
+            const int side = kings[kWhite] != 1 ? kWhite : kBlack;
             return Refuse(error,
                           std::string(kSideNames[side]) +
                               (kings[side] == 0 ? " has no king" : " has more than one king"));
-        if (men[side] > kPieceListSize)
-            return Refuse(error, std::string(kSideNames[side]) + " has more than 20 men");
+        }
+        case PlayableFault::kTooManyMen:
+            return Refuse(error, "a side has more than 20 men");
+        case PlayableFault::kNotToMoveInCheck:
+            return Refuse(error, std::string(kSideNames[opposite[sideToMove]]) +
+                                     " is in check with " + kSideNames[sideToMove] + " to move");
+        default:
+            return Refuse(error, "a man without a kind or a side");
     }
-    return true;
 }
 
 // Castling rights become move counters: a king or rook start square counts 0
@@ -201,7 +215,7 @@ bool ReadFen(const std::string& fen, Side& sideToMove, std::string& error) {
         scratch.moveCount[sq] = 0;
         scratch.squareValue[sq] = 0;
     }
-    if (!ReadPlacement(fields[0], scratch, error) || !CheckMen(scratch, error)) return false;
+    if (!ReadPlacement(fields[0], scratch, error)) return false;
 
     Side side;
     if (fields[1] == "w") {
@@ -211,6 +225,7 @@ bool ReadFen(const std::string& fen, Side& sideToMove, std::string& error) {
     } else {
         return Refuse(error, "side to move must be 'w' or 'b'");
     }
+    if (!CheckPlayableFen(scratch, side, error) || !CheckMen(scratch, error)) return false;
     if (!ReadCastling(fields[2], scratch, error)) return false;
     Square epSquare;
     if (!ReadEnPassant(fields[3], side, scratch, epSquare, error)) return false;

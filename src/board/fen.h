@@ -18,7 +18,8 @@
 //
 // Refused, with a short reason in `error` and the position left exactly as
 // it was: a malformed field, a side without a king or with two, more than 20
-// men of a side, a pawn on the first or last rank, a castling right without
+// men of a side, the side not to move in check (its king could be taken), a
+// pawn on the first or last rank, a castling right without
 // its king and rook on their start squares, and an en passant square that no
 // double step of the side not to move can have left.
 bool ReadFen(const std::string& fen, Side& sideToMove, std::string& error);

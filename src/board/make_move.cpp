@@ -78,6 +78,7 @@ void ApplyMove(Side side, MoveNode& node, int16_t& capturedKind, int16_t& captur
     const int16_t fileFrom = FileOf(f);
     const int16_t fileTo = FileOf(t);
     if (capturedSide != kNeutral) {
+        if (record != nullptr) capturedIndexAtPly[p.gameLength] = p.pieceIndex[t];
         AdjustPieceList(capturedSide, t, kRemoveFromList);
         if (capturedKind == kPawn) --p.pawnCount[capturedSide][fileTo];
         if (mover == kPawn) {
@@ -173,8 +174,14 @@ void RetractMove(Side side, MoveNode& node, int16_t capturedKind, int16_t captur
     }
 
     const PieceKind mover = p.board[f];
+    // The ply being taken back, whose entries ApplyMove wrote.
+    const int ply = p.gameLength + 1;
     if (capturedSide != kNeutral) {
-        AdjustPieceList(capturedSide, t, kAppendToList);
+        if (ply < kGameRecordSize) {
+            InsertInPieceList(capturedSide, t, capturedIndexAtPly[ply]);
+        } else {
+            AdjustPieceList(capturedSide, t, kAppendToList);
+        }
         if (capturedKind == kPawn) ++p.pawnCount[capturedSide][fileTo];
         if (mover == kPawn) {
             --p.pawnCount[side][fileTo];
@@ -267,13 +274,35 @@ int16_t CastleMove(Side side, Square kingFrom, Square kingTo, int16_t mode) {
 }
 
 void EnPassantCapture(Side takenSide, Square from, Square to, int16_t mode) {
+    Position& p = pos;
     const Square victim = static_cast<Square>(to > from ? to - 10 : to + 10);
+    const Side mover = opposite[takenSide];
+    // The ply of the capture: ApplyMove has counted it, RetractMove has
+    // already taken it off.
+    const int ply = mode == kEnPassantRemove ? p.gameLength : p.gameLength + 1;
+    const int16_t sign = mode == kEnPassantRemove ? -1 : 1;
     if (mode == kEnPassantRemove) {
-        pos.board[victim] = kNone;
-        pos.color[victim] = kNeutral;
+        if (ply < kGameRecordSize) capturedIndexAtPly[ply] = p.pieceIndex[victim];
+        AdjustPieceList(takenSide, victim, kRemoveFromList);
+        p.board[victim] = kNone;
+        p.color[victim] = kNeutral;
     } else {
-        pos.board[victim] = kPawn;
-        pos.color[victim] = takenSide;
+        p.board[victim] = kPawn;
+        p.color[victim] = takenSide;
+        if (ply < kGameRecordSize) {
+            InsertInPieceList(takenSide, victim, capturedIndexAtPly[ply]);
+        } else {
+            AdjustPieceList(takenSide, victim, kAppendToList);
+        }
     }
-    RebuildPosition();
+    // The capturing pawn changes file, the taken one leaves its own.
+    p.pawnCount[takenSide][FileOf(victim)] = Add16(p.pawnCount[takenSide][FileOf(victim)], sign);
+    p.pawnCount[mover][FileOf(from)] = Add16(p.pawnCount[mover][FileOf(from)], sign);
+    p.pawnCount[mover][FileOf(to)] = Add16(p.pawnCount[mover][FileOf(to)], -sign);
+    p.material[takenSide] = Add16(p.material[takenSide], sign * pieceValue[kPawn]);
+    p.pawnMaterial[takenSide] = Add16(p.pawnMaterial[takenSide], sign * 100);
+    ToggleHashKey(takenSide, kPawn, victim);
+    ToggleHashKey(mover, kPawn, from);
+    ToggleHashKey(mover, kPawn, to);
+    p.epSquare = kNoSquare;
 }

@@ -31,5 +31,7 @@ constexpr int16_t kEnPassantRemove = 1;
 constexpr int16_t kEnPassantRestore = 2;
 
 // Removes (mode 1) or puts back (mode 2) the pawn of `takenSide` taken en
-// passant by the move from-to, then rebuilds the derived position data.
+// passant by the move from-to, keeping the derived data as the other
+// captures do: the pawn leaves its list and comes back to its place there,
+// and the pawn counts, material and hashes follow both pawns.
 void EnPassantCapture(Side takenSide, Square from, Square to, int16_t mode);

@@ -108,7 +108,9 @@ inline void GenerateFrom(int& end, Square s, Side side, Side otherSide) {
         for (int i = 0; i < 2; ++i) {
             if (p.color[u] == otherSide) {
                 AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
-            } else if (u == p.epSquare) {
+            } else if (u == p.epSquare && RankOf(p.epSquare) == (side == kWhite ? 5 : 2)) {
+                // Only the side to move can have the en passant square: the
+                // one the other side's pawn has just passed over.
                 AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag | kEnPassantFlag, otherSide);
             }
             u = jumps[u];

@@ -17,3 +17,7 @@ constexpr int16_t kAppendToList = 2;
 // down one place in order (pieceIndex[square] is left for the caller to
 // overwrite); any other mode appends it at the end.
 void AdjustPieceList(Side side, Square square, int16_t mode);
+
+// Puts `square` back into the list of `side` at `index`, moving the men from
+// there on up one place in order: the undoing of a removal.
+void InsertInPieceList(Side side, Square square, int16_t index);

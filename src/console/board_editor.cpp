@@ -1,11 +1,13 @@
 #include "console/board_editor.h"
 
+#include "board/playable.h"
 #include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
 #include "console/board_display.h"
 #include "console/input_end.h"
 #include "console/players.h"
 #include "console/status_panel.h"
+#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
 #include "search/driver.h"
@@ -67,20 +69,22 @@ EditorWordEffect ApplyEditorWord(const char* word, Side& editSide) {
     return effect;
 }
 
-bool BoardIsPlayable(const int16_t* board, const int16_t* color) {
-    int kings[2] = {0, 0};
-    int men[2] = {0, 0};
-    for (Square sq = 0; sq < kSquares; ++sq) {
-        const Side side = color[sq];
-        if (side != kWhite && side != kBlack) continue;
-        ++men[side];
-        if (board[sq] == kKing) ++kings[side];
+namespace {
+
+// The text shown below the prompt when the board cannot be left with.
+const char* EditorRefusal(PlayableFault fault) {
+    switch (fault) {
+        case PlayableFault::kPlayable:
+            return nullptr;
+        case PlayableFault::kNotToMoveInCheck:
+            return "Side not to move in check";
+        default:
+            // The rest of the program holds one king and at most 20 men a side.
+            return "One king each, max 20 men";
     }
-    for (int side = 0; side < 2; ++side) {
-        if (kings[side] != 1 || men[side] > kPieceListSize) return false;
-    }
-    return true;
 }
+
+}  // namespace
 
 void BoardEditor() {
     Position& p = pos;
@@ -119,7 +123,7 @@ void BoardEditor() {
             NoteEndOfInput();
             // No word will come to mend the board: keep it only if it can be
             // played on, else go back to the board the editor started from.
-            if (!BoardIsPlayable(p.board, p.color)) {
+            if (CheckPlayable(p.board, p.color, opponent) != PlayableFault::kPlayable) {
                 for (Square sq = 0; sq < kSquares; ++sq) {
                     p.board[sq] = editorBackup.board[sq];
                     p.color[sq] = editorBackup.color[sq];
@@ -135,10 +139,11 @@ void BoardEditor() {
         }
         if (effect.square != kNoSquare) DrawPiece(effect.square);
         if (!effect.leave) continue;
-        if (BoardIsPlayable(p.board, p.color)) break;
-        // The rest of the program holds one king and at most 20 men a side.
+        // The human moves next: the computer's side must not be in check.
+        const char* refusal = EditorRefusal(CheckPlayable(p.board, p.color, opponent));
+        if (refusal == nullptr) break;
         PlaceCursor(kMenuColumn, kRefusalRow);
-        ConsoleWrite("One king each, max 20 men");
+        ConsoleWrite(refusal);
         ClearToLineEnd();
         refused = true;
     }
@@ -148,6 +153,8 @@ void BoardEditor() {
     }
     p.gameLength = 0;
     p.lastIrreversible = 1;
+    firstMover = opponent;  // the human moves next
+    flags.gameOver = 0;     // the new position is a game in progress
     ClearRepetitionCounts();
     iterationDepth = 0;
     RebuildPosition();

@@ -23,6 +23,3 @@ struct EditorWordEffect {
 // being edited.
 EditorWordEffect ApplyEditorWord(const char* word, Side& editSide);
 
-// True when the board can be played on: each side has exactly one king and
-// at most 20 men, kings included.
-bool BoardIsPlayable(const int16_t* board, const int16_t* color);

@@ -29,9 +29,26 @@ int32_t ClockSeconds() {
     return MonotonicSeconds();
 }
 
+void ChargeMove(Side side, int64_t seconds) {
+    int64_t left = static_cast<int64_t>(periodClock.secondsLeft[side]) - seconds;
+    if (left < -kClockSecondsLimit) left = -kClockSecondsLimit;
+    if (left > kClockSecondsLimit) left = kClockSecondsLimit;
+    periodClock.secondsLeft[side] = static_cast<int32_t>(left);
+    if (periodClock.movesLeft[side] > INT16_MIN) --periodClock.movesLeft[side];
+}
+
+void GiveMoveBack(Side side) {
+    if (periodClock.movesLeft[side] < INT16_MAX) ++periodClock.movesLeft[side];
+}
+
+int32_t SecondsBetween(int32_t start, int32_t now) {
+    const int64_t seconds = static_cast<int64_t>(now) - start;
+    if (seconds < 0) return 0;
+    return seconds > INT32_MAX ? INT32_MAX : static_cast<int32_t>(seconds);
+}
+
 void CheckClock(int16_t mode) {
-    moveElapsed = ClockSeconds() - moveStart;
-    if (moveElapsed < 0) moveElapsed = 0;
+    moveElapsed = SecondsBetween(moveStart, ClockSeconds());
     nextClockCheck += kClockCheckInterval;
     if (KeyPoll() != 0) {
         flags.timeUp = 1;
@@ -39,23 +56,25 @@ void CheckClock(int16_t mode) {
     }
     if (moveElapsed > lastElapsed || mode == 1) {
         // The first iteration is never cut short by time.
-        if (moveElapsed > moveBudget + budgetExtension && iterationDepth > 1) flags.timeUp = 1;
+        if (moveElapsed > static_cast<int64_t>(moveBudget) + budgetExtension && iterationDepth > 1)
+            flags.timeUp = 1;
         lastElapsed = moveElapsed;
         if (mode == 1) {
             moveStart = ClockSeconds();
             lastElapsed = 0;
         }
-        nodeRate = moveElapsed > 0 ? nodeCount / (moveElapsed + ponderCredit) : 0;
+        const int64_t seconds = static_cast<int64_t>(moveElapsed) + ponderCredit;
+        nodeRate = moveElapsed > 0 && seconds > 0 ? static_cast<int32_t>(nodeCount / seconds) : 0;
         nextClockCheck = nodeCount + kClockCheckInterval;
         ShowClock();
     }
 }
 
 void ShowClock() {
-    int32_t t = moveElapsed;
-    if (timeControlOn) t = periodClock.secondsLeft[sideToMove] - moveElapsed;
-    int32_t minutes = t / 60;
-    int32_t seconds = t - 60 * minutes;
+    int64_t t = moveElapsed;
+    if (timeControlOn) t = static_cast<int64_t>(periodClock.secondsLeft[sideToMove]) - moveElapsed;
+    int64_t minutes = t / 60;
+    int64_t seconds = t - 60 * minutes;
     if (minutes < 0) minutes = 0;
     if (seconds < 0) seconds = 0;
     const bool whiteAtBottom = !flags.reverse;

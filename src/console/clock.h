@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "board/board_model.h"
 #include "search/front_end.h"  // moveElapsed, moveBudget, budgetExtension, ponderCredit, nextClockCheck
 
 struct PeriodClock {
@@ -23,6 +24,20 @@ extern int32_t level;            // seconds per move when there is no time contr
 extern int32_t moveStart;        // ClockSeconds when the move timer was last started
 extern int32_t lastElapsed;      // moveElapsed as of the last complete clock check
 extern int32_t nodeRate;         // nodes per second, shown in the panel
+
+// A side's seconds stay within this either way: the longest control period
+// (32767 minutes) and as much overdrawn. What a game file says beyond it no
+// game could have written.
+constexpr int32_t kClockSecondsLimit = 32768 * 60;
+
+// A move of `seconds` charged to `side`: its time left goes down, never
+// below -kClockSecondsLimit, and one move fewer is left, never below the
+// 16-bit range. GiveMoveBack gives the move back (a take-back), never above it.
+void ChargeMove(Side side, int64_t seconds);
+void GiveMoveBack(Side side);
+
+// The seconds from `start` to `now`, never negative and never beyond 32 bits.
+int32_t SecondsBetween(int32_t start, int32_t now);
 
 // Whole seconds of a monotonic clock. Only differences of its values are
 // used, so a change of the date, of the time of day or of daylight-saving

@@ -60,7 +60,8 @@ int16_t MateThresholdFor(int16_t moves) {
     return static_cast<int16_t>(10000 - 2 * moves);
 }
 
-// The computer takes a side and moves for it at once (through the main loop).
+// The computer takes a side; the main loop lets it move at once when that
+// side is to move.
 void GiveComputer(Side side) {
     computer = side;
     opponent = opposite[side];
@@ -81,8 +82,11 @@ void CommandPost() {
 void CommandEdit() {
     BoardEditor();
 }
+// The computer takes the side to move; force mode stays as it is.
 void CommandGo() {
-    command.done = 1;
+    const int16_t force = flags.force;
+    GiveComputer(GameSideToMove());
+    flags.force = force;
 }
 void CommandHelp() {
     ShowCommandSummary();
@@ -114,7 +118,9 @@ void CommandHint() {
 void CommandBoth() {
     Toggle(flags.bothSides);
     iterationDepth = 0;
-    ChooseComputerMove(opponent, 1);
+    // The computer plays the human's side at once, if that side is to move
+    // in a game still going on.
+    if (!flags.gameOver && GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
     command.done = 1;
 }
 void CommandReverse() {
@@ -202,7 +208,7 @@ void ThinkOnHumansTime() {
         ParseUserMove(moveText1, 2, move);
         if (iterationDepth > 0) --iterationDepth;
     }
-    ponderCredit = ClockSeconds() - moveStart;
+    ponderCredit = SecondsBetween(moveStart, ClockSeconds());
     pos.epSquare = savedEpSquare;
 }
 

@@ -15,6 +15,8 @@ int32_t ConsoleMoveBudget(Side side, int16_t mode) {
         return ControlMoveBudget(periodClock.movesLeft[side], periodClock.secondsLeft[side],
                                  moveOverhead, controlMoves);
     }
+    if (level > kMaxMoveBudget) return kMaxMoveBudget;
+    if (level < -kMaxMoveBudget) return -kMaxMoveBudget;
     return level;
 }
 
@@ -22,8 +24,7 @@ int32_t ConsoleMoveBudget(Side side, int16_t mode) {
 // side's period, and a period whose moves are all played starts anew.
 void ChargeConsoleMove(Side side) {
     if (!timeControlOn) return;
-    periodClock.secondsLeft[side] -= moveElapsed + moveOverhead;
-    periodClock.movesLeft[side] = static_cast<int16_t>(periodClock.movesLeft[side] - 1);
+    ChargeMove(side, static_cast<int64_t>(moveElapsed) + moveOverhead);
     if (periodClock.movesLeft[side] == 0) StartControlPeriod();
 }
 

@@ -7,14 +7,15 @@
 #include <cstring>
 
 #include "board/notation.h"
+#include "board/playable.h"
 #include "board/position_bookkeeping.h"
 #include "console/board_display.h"
-#include "console/board_editor.h"
 #include "console/clock.h"
 #include "console/input_end.h"
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "console/take_back.h"
+#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
 #include "platform/text_file.h"
@@ -50,9 +51,17 @@ bool Read16(TextFile& file, int16_t& field) {
     field = static_cast<int16_t>(value);
     return true;
 }
-bool Read32(TextFile& file, int32_t& field) {
+// A switch of the file: 0 or 1.
+bool ReadSwitch(TextFile& file, int16_t& field) {
     long value;
-    if (!ReadField(file, INT32_MIN, INT32_MAX, value)) return false;
+    if (!ReadField(file, 0, 1, value)) return false;
+    field = static_cast<int16_t>(value);
+    return true;
+}
+// A side's seconds left, as far as a game can run its clock.
+bool ReadClockSeconds(TextFile& file, int32_t& field) {
+    long value;
+    if (!ReadField(file, -kClockSecondsLimit, kClockSecondsLimit, value)) return false;
     field = static_cast<int32_t>(value);
     return true;
 }
@@ -70,9 +79,12 @@ bool ReadHeader(TextFile& file, GameFileImage& image) {
     long lastIrreversible;
     if (!ReadField(file, 0, INT16_MAX, lastIrreversible)) return false;
     image.lastIrreversible = static_cast<int16_t>(lastIrreversible);
+    // The clock fields hold only what a game can write: the control and the
+    // overhead are switches (the overhead is 1 once the level menu was used).
     return Read16(file, image.castled[kWhite]) && Read16(file, image.castled[kBlack]) &&
-           Read16(file, image.timeControlOn) && Read16(file, image.moveOverhead) &&
-           Read32(file, image.secondsLeft[kWhite]) && Read32(file, image.secondsLeft[kBlack]) &&
+           ReadSwitch(file, image.timeControlOn) && ReadSwitch(file, image.moveOverhead) &&
+           ReadClockSeconds(file, image.secondsLeft[kWhite]) &&
+           ReadClockSeconds(file, image.secondsLeft[kBlack]) &&
            Read16(file, image.movesLeft[kWhite]) && Read16(file, image.movesLeft[kBlack]);
 }
 
@@ -94,7 +106,8 @@ bool ReadSquares(TextFile& file, GameFileImage& image) {
         image.color[sq] = SideOfCode(code);
         if (!Read16(file, image.moveCount[sq])) return false;
     }
-    return BoardIsPlayable(image.board, image.color);
+    // The human moves next: the computer's side must not be in check.
+    return CheckPlayable(image.board, image.color, image.opponent) == PlayableFault::kPlayable;
 }
 
 enum class EntryRead { kOk, kEnd, kBad };
@@ -162,9 +175,9 @@ bool IsBlankText(const char* text) {
     return true;
 }
 
-// Every ply of the record can be taken back without giving a side a second
-// king or more men than it can hold: the plies are taken back, last first,
-// on a copy of the board.
+// Every ply of the record can be taken back to a board that can be played
+// on with the side of that ply to move: the plies are taken back, last
+// first, on a copy of the board.
 bool RecordCanBeTakenBack(const GameFileImage& image) {
     int16_t board[kSquares];
     int16_t color[kSquares];
@@ -177,7 +190,11 @@ bool RecordCanBeTakenBack(const GameFileImage& image) {
         } else {
             RetractOrdinaryPly(board, color, image.record, nullptr, ply);
         }
-        if (!BoardIsPlayable(board, color)) return false;
+        // The human moves after the last ply; each ply taken back gives the
+        // move to the other side.
+        const auto toMove =
+            static_cast<Side>((image.gameLength - ply) % 2 == 0 ? image.computer : image.opponent);
+        if (CheckPlayable(board, color, toMove) != PlayableFault::kPlayable) return false;
     }
     return true;
 }
@@ -273,6 +290,8 @@ void InstallGameImage(const GameFileImage& image) {
         p.moveCount[sq] = image.moveCount[sq];
     }
     p.gameLength = image.gameLength;
+    // The human moves next.
+    firstMover = image.gameLength % 2 == 0 ? image.opponent : image.computer;
     for (int16_t i = 1; i <= image.gameLength; ++i) {
         gameRecord[i] = image.record[i];
         promotionAtPly[i] = kPromotionUnknown;
@@ -280,6 +299,7 @@ void InstallGameImage(const GameFileImage& image) {
     if (periodClock.secondsLeft[kWhite] > 0) timeControlOn = 1;
     RebuildPosition();
     iterationDepth = 0;
+    flags.gameOver = 0;  // the game loaded goes on
 }
 
 namespace {

@@ -17,6 +17,7 @@
 void StartNewGame() {
     ResetGameState();
     opponent = kWhite;
+    firstMover = kWhite;
     lastElapsed = 0;
     ClearScreen();
     if (timeControlOn) {

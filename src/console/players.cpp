@@ -1,3 +1,8 @@
 #include "console/players.h"
 
 Side opponent = kWhite;
+Side firstMover = kWhite;
+
+Side GameSideToMove() {
+    return pos.gameLength % 2 == 0 ? firstMover : opposite[firstMover];
+}

@@ -38,6 +38,22 @@ bool LooksLikePromotedPawn(const GameRecord* record, int16_t ply, Side side, Squ
     return RankOf(g) == (side == kWhite ? 1 : 6);
 }
 
+// The en passant square of the position the game is back at: the square a
+// pawn passed over with a double step as the last ply, or none.
+Square EnPassantSquareAfter(const GameRecord* record, int16_t gameLength) {
+    if (gameLength < 1) return kNoSquare;
+    const Square f = FromOf(record[gameLength].move);
+    const Square t = ToOf(record[gameLength].move);
+    if (f >= kSquares || t >= kSquares || pos.board[t] != kPawn) return kNoSquare;
+    const Side side = pos.color[t];
+    const int16_t startRank = side == kWhite ? 1 : 6;
+    const int16_t step = side == kWhite ? 20 : -20;
+    if (t - f != step || RankOf(f) != startRank) return kNoSquare;
+    const auto passed = static_cast<Square>((f + t) / 2);
+    if (pos.color[passed] != kNeutral || pos.color[f] != kNeutral) return kNoSquare;
+    return passed;
+}
+
 }  // namespace
 
 bool IsRecordedCastling(const int16_t* board, const GameRecord& entry) {
@@ -116,7 +132,7 @@ void TakeBackPly() {
         --p.moveCount[f];
     }
 
-    if (timeControlOn && p.color[f] != kNeutral) ++periodClock.movesLeft[p.color[f]];
+    if (timeControlOn && p.color[f] != kNeutral) GiveMoveBack(p.color[f]);
     --p.gameLength;
     computer = opposite[computer];
     opponent = opposite[opponent];
@@ -124,6 +140,9 @@ void TakeBackPly() {
     iterationDepth = 0;
     RefreshBoard(0, 0, 1, 0);
     RebuildPosition();
+    // The rebuild clears the en passant square; the position taken back to
+    // has the one its last ply left.
+    p.epSquare = EnPassantSquareAfter(gameRecord, p.gameLength);
 }
 
 void ShowHint() {
@@ -144,7 +163,8 @@ void TimeGenerator(void (*generator)(Side, int16_t)) {
     for (int32_t i = 0; i < kSpeedTestCalls; ++i) generator(opponent, 2);
     const int32_t t1 = ClockSeconds();
     nodeCount = static_cast<int32_t>(plyStart[3] - plyStart[2]) * kSpeedTestCalls;
-    nodeRate = t1 - t0 > 0 ? nodeCount / (t1 - t0) : 0;
+    const int32_t seconds = SecondsBetween(t0, t1);
+    nodeRate = seconds > 0 ? nodeCount / seconds : 0;
     ShowNodeStats(nodeCount, nodeRate);
 }
 

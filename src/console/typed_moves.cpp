@@ -11,6 +11,7 @@
 #include "console/clock.h"
 #include "console/players.h"
 #include "console/status_panel.h"
+#include "frame/flags.h"
 #include "search/driver.h"
 
 ParsedMove parsedMove;
@@ -61,6 +62,12 @@ int16_t ParseUserMove(const char* text, int16_t mode, Move& moveWord) {
         PutMessage("Ambiguous Move!");
         return 0;
     }
+    // Once the game is over no side moves again, until a take-back, "new",
+    // "get" or "edit" gives a game in progress.
+    if (mode == 0 && flags.gameOver) {
+        PutMessage("Game over");
+        return 0;
+    }
     if (!GameRecordHasRoom()) {
         if (mode == 0) PutMessage("Game record full");
         return 0;
@@ -90,8 +97,7 @@ int16_t ParseUserMove(const char* text, int16_t mode, Move& moveWord) {
     entry.nodes = 0;
     CheckClock(1);
     entry.time = static_cast<int16_t>(moveElapsed);
-    periodClock.secondsLeft[opponent] -= moveElapsed;
-    periodClock.movesLeft[opponent] = static_cast<int16_t>(periodClock.movesLeft[opponent] - 1);
+    ChargeMove(opponent, moveElapsed);
     moveWord = MakeMoveWord(from, to);
     FormatMove(from, to, 0);
     return 1;

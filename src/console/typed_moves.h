@@ -26,6 +26,7 @@ inline constexpr int kSearchPathReserve = kMaxPly;
 // human's clock. Mode 1: match and make the move only. Mode 2: take back the
 // move of the last mode 1 call (text ignored, result 0).
 // Returns 1 when a move was played; moveWord gets its Move word, or 0.
-// "Ambiguous Move!" and "Illegal Move!!" go to the message line; a text that
-// matches no move returns 0 quietly.
+// "Ambiguous Move!" and "Illegal Move!!" go to the message line, and in mode
+// 0 "Game over" once the game has ended; a text that matches no move returns
+// 0 quietly.
 int16_t ParseUserMove(const char* text, int16_t mode, Move& moveWord);

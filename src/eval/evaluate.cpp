@@ -105,7 +105,15 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
     // have given the check, so nothing is recorded.
     ev.checkingPiece[ply - 1] =
         (inCheck && pos.lastMoveTo >= 0) ? pos.pieceIndex[pos.lastMoveTo] : int16_t{0};
-    return s;
+    return BoundStaticScore(s);
+}
+
+int16_t BoundStaticScore(int16_t score) {
+    if (score > kStaticScoreKnee)
+        return static_cast<int16_t>(kStaticScoreKnee + (score - kStaticScoreKnee) / 32);
+    if (score < -kStaticScoreKnee)
+        return static_cast<int16_t>(-kStaticScoreKnee + (score + kStaticScoreKnee) / 32);
+    return score;
 }
 
 void FullScore(Side side, int16_t& score) {

@@ -78,11 +78,21 @@ extern int16_t iterationDepth;
 
 // Scores the node for `side` at `ply` (1 = a child of the root) inside the
 // window alpha..beta; incrementalScore is the positional change the last move
-// made for the mover. Returns 10001 - ply when `side` can take the enemy king.
+// made for the mover. Returns 10001 - ply when `side` can take the enemy king,
+// else a score inside BoundStaticScore's range.
 // bareKingFlag is set when one side has only its king and the other lacks
 // either pawns or pieces; inCheck when `side` is in check.
 int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_t incrementalScore,
                      int16_t& bareKingFlag, int16_t& inCheck);
+
+// Above this a static score is squeezed: whatever the material, a static
+// score stays below 9000, where the search reads a score as a king that can
+// be taken (and beyond which lie the mate scores).
+constexpr int16_t kStaticScoreKnee = 8000;
+
+// `score` with everything beyond +-kStaticScoreKnee squeezed 32 to 1, so that
+// it keeps its order but never goes beyond +-8774.
+int16_t BoundStaticScore(int16_t score);
 
 // The full score of the position for `side`. Reads both rows of the attack
 // map, which the caller fills first; refreshes squareValue of every man and

@@ -68,14 +68,17 @@ int RunProgram(int argc, char** argv) {
     OpenTransFile();
 
     // The human's turn, or the computer's move for the human's side in a
-    // computer match; then the computer's reply.
+    // computer match; then the computer's reply. The computer moves only for
+    // the side to move: after "black" at the start of a game, or "white"
+    // with Black to move, the human moves first.
     do {
         if (flags.bothSides && !flags.gameOver) {
-            ChooseComputerMove(opponent, 1);
+            if (GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
         } else {
             AwaitCommand();
         }
-        if (!flags.quit && !flags.gameOver && !flags.force) ChooseComputerMove(computer, 1);
+        if (!flags.quit && !flags.gameOver && !flags.force && GameSideToMove() == computer)
+            ChooseComputerMove(computer, 1);
     } while (!flags.quit);
     CloseTransFile();
     return ExitProgram();

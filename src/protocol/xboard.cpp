@@ -272,7 +272,8 @@ void CheckProtocolClock(int16_t mode) {
     nextClockCheck = nodeCount + kClockCheckInterval;
     // The first iteration is never cut short by time.
     if (session.activity == Activity::kThinking && iterationDepth > 1 &&
-        (moveElapsed > moveBudget + budgetExtension || moveElapsed > session.hardLimit)) {
+        (moveElapsed > static_cast<int64_t>(moveBudget) + budgetExtension ||
+         moveElapsed > session.hardLimit)) {
         flags.timeUp = 1;
     }
     if (now == session.lastPollMs) return;

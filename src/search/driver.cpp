@@ -34,13 +34,19 @@ int16_t Abs16(int16_t v) {
     return static_cast<int16_t>(v < 0 ? -v : v);
 }
 
+int32_t WithinBudgetLimit(int64_t seconds) {
+    if (seconds > kMaxMoveBudget) return kMaxMoveBudget;
+    if (seconds < -kMaxMoveBudget) return -kMaxMoveBudget;
+    return static_cast<int32_t>(seconds);
+}
+
 void SetMoveBudget(Side side, int16_t mode) {
     moveBudget = frontEnd->moveBudget(side, mode);
 
     // A search continued from the opponent's time has already had that time,
     // unless its score has dropped since.
     if (iterationDepth > 0 && averageScore - scoreMargin < rootMove->score) {
-        moveBudget -= ponderCredit;
+        moveBudget = WithinBudgetLimit(static_cast<int64_t>(moveBudget) - ponderCredit);
     } else if (moveBudget < 1) {
         moveBudget = 1;
     }
@@ -113,7 +119,9 @@ void RunIteration(Side side) {
 
     if (rootMove->flags & kDecidedFlag) flags.timeUp = 1;
     if (hasSecond && moveBuffer[1].score <= -mateThreshold) flags.timeUp = 1;
-    if (4 * moveElapsed > 2 * moveBudget + budgetExtension) flags.timeUp = 1;
+    if (4 * static_cast<int64_t>(moveElapsed) >
+        2 * static_cast<int64_t>(moveBudget) + budgetExtension)
+        flags.timeUp = 1;
 
     if (!flags.timeUp) {
         moveScoreAtPly[0] = rootScore;
@@ -134,10 +142,12 @@ bool IsKingAttacked(Side side) {
 
 int32_t ControlMoveBudget(int16_t movesLeft, int32_t secondsLeft, int16_t overhead,
                           int16_t movesPerPeriod) {
-    const int32_t m = movesLeft;
-    int32_t budget = m + 3 == 0 ? 0 : secondsLeft / (m + 3) - overhead;
-    budget = budget + m * budget / (2 * static_cast<int32_t>(movesPerPeriod) + 1);
-    return budget;
+    // In 64 bits, whatever a game file held: the time over the moves can
+    // neither overflow nor divide the lowest number by -1.
+    const int64_t m = movesLeft;
+    int64_t budget = m + 3 == 0 ? 0 : secondsLeft / (m + 3) - overhead;
+    budget = budget + m * budget / (2 * static_cast<int64_t>(movesPerPeriod) + 1);
+    return WithinBudgetLimit(budget);
 }
 
 int32_t NextIterationExtension(int16_t score, const int16_t* second, int16_t average,
@@ -165,21 +175,29 @@ void ChooseComputerMove(Side side, int16_t mode) {
     budgetExtension = 0;
     PrepareEvaluation();
     FullScore(side, rootScore);
+    rootScore = BoundStaticScore(rootScore);
     frontEnd->showMoveNumber();
     incrementalScore = 0;
 
     if (iterationDepth == 0) StartNewSearch(side, mode);
 
+    // A position in which the side to move could take the other king comes
+    // from no game (the editor, the game-file loader and the FEN reader
+    // refuse it), and its search would give no root move a score. It is not
+    // searched: the root moves keep their ordering scores, which mark the
+    // first one a draw below, and no move is played.
+    const bool searchable = !SquareAttacked(pos.pieceList[opponentSide][0], side);
     const int16_t deepest = depthLimit < kMaxIterationDepth ? depthLimit : kMaxIterationDepth;
-    while (!flags.timeUp && iterationDepth < deepest) RunIteration(side);
+    while (searchable && !flags.timeUp && iterationDepth < deepest) RunIteration(side);
     // A key pressed before the first root move had a score of its own (the
     // search polls the keyboard at its very first nodes) would leave no move
     // to play, and the other side would move twice. When the computer has
     // to move, the search then starts afresh for one iteration.
-    while (mode == 1 && plyStart[2] > plyStart[1] && rootMove->score < kNoScore) {
+    while (searchable && mode == 1 && plyStart[2] > plyStart[1] && rootMove->score < kNoScore) {
         flags.timeUp = 0;
         iterationDepth = 0;
         FullScore(side, rootScore);
+        rootScore = BoundStaticScore(rootScore);
         StartNewSearch(side, mode);
         RunIteration(side);
     }
@@ -214,6 +232,10 @@ void ChooseComputerMove(Side side, int16_t mode) {
     frontEnd->announceMove();
 
     if (rootScore == kRootMatedScore || rootScore == kRootMateScore) flags.gameOver = 1;
+    // Without a move played the computer's side stays to move, and the game
+    // cannot go on: the position occurred three times before, or could not
+    // be searched. The verdict shown is the draw.
+    if (!playable) flags.gameOver = 1;
     if (flags.gameOver) hintMove = 0;
 
     // Without a move played, the last entry of the game record is the

@@ -37,6 +37,10 @@ extern MoveNode* rootMove;       // entry 0 of moveBuffer: the best root move be
 // time about the position on the board, playing nothing.
 void ChooseComputerMove(Side side, int16_t mode);
 
+// No budget goes beyond this many seconds (over three years) either way, so
+// that ten times a budget, and the extensions added to it, stay in 32 bits.
+constexpr int32_t kMaxMoveBudget = 100000000;
+
 // Seconds allowed for one move under a time control: the time left spread
 // over the moves still to play plus three, less the overhead, stretched while
 // many moves are left.

@@ -24,6 +24,12 @@ namespace {
 
 constexpr int16_t kIllegalScore = 9000;  // above it the side to move can take the king
 
+// What a node at `ply` scores when its side to move can take the other king
+// (the move that led to it was illegal); the evaluation gives the same.
+constexpr int16_t KingCaptureScore(int16_t ply) {
+    return static_cast<int16_t>(10001 - ply);
+}
+
 // The depth rules: check, pawn-to-seventh and recapture extensions above
 // the horizon, and the few cases below it that earn one more full-width ply.
 int16_t ExtendDepth(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, int16_t s,
@@ -114,19 +120,40 @@ void PickBest(int16_t first, int16_t last) {
 int16_t CountRepetitions() {
     int16_t count = 0;
     if (pos.gameLength <= pos.lastIrreversible + 3) return 0;
-    // Walking back from the last move, every square's men must come back to
-    // where they stood; when no square is out of balance the position
-    // equals the current one.
-    int16_t balance[kSquares] = {};
-    int16_t c = 0;
+    // The plies are taken back one by one on a copy of the board. After
+    // taking back ply n the copy is the position before it, with the side of
+    // ply n to move: the same side as now when an odd number of plies lies
+    // between. It repeats the current position when no square differs.
+    int16_t board[kSquares];
+    int16_t color[kSquares];
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        board[sq] = pos.board[sq];
+        color[sq] = pos.color[sq];
+    }
+    int16_t differing = 0;
+    auto differs = [&](Square sq) {
+        return board[sq] != pos.board[sq] || color[sq] != pos.color[sq];
+    };
     for (int16_t n = pos.gameLength; n > pos.lastIrreversible; --n) {
-        const int16_t f = static_cast<int16_t>(gameRecord[n].move >> 8);
-        const int16_t t = static_cast<int16_t>(gameRecord[n].move & 0xFF);
-        ++balance[f];
-        c = static_cast<int16_t>(balance[f] == 0 ? c - 1 : c + 1);
-        --balance[t];
-        c = static_cast<int16_t>(balance[t] == 0 ? c - 1 : c + 1);
-        if (c == 0) ++count;
+        const GameRecord& e = gameRecord[n];
+        const auto f = static_cast<Square>(e.move >> 8);
+        const auto t = static_cast<Square>(e.move & 0xFF);
+        // Only a plain move of a man other than a pawn can be taken back so:
+        // behind a capture, a castling (which records its side as taken), a
+        // pawn move or a promotion no earlier position comes again.
+        if (e.capturedKind != kNone || e.capturedSide != kNeutral || f >= kSquares ||
+            t >= kSquares || promotionAtPly[n] > 0)
+            break;
+        const PieceKind kind = board[t];
+        const Side side = color[t];
+        if (side == kNeutral || kind == kPawn || color[f] != kNeutral) break;
+        differing = static_cast<int16_t>(differing - differs(f) - differs(t));
+        board[f] = kind;
+        color[f] = side;
+        board[t] = kNone;
+        color[t] = kNeutral;
+        differing = static_cast<int16_t>(differing + differs(f) + differs(t));
+        if ((pos.gameLength - n) % 2 == 1 && differing == 0) ++count;
     }
     return count;
 }
@@ -155,13 +182,23 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
         searchMemory.repetitionCount[side][pos.positionKey & 0xFF] > 0) {
         repetitions = CountRepetitions();
     }
-    if (repetitions == 1 && ply > 1) return 0;
+    if (repetitions == 1 && ply > 1) {
+        // The king-capture test comes first: a move that leaves the own king
+        // to be taken is no draw, whatever position it repeats.
+        if (SquareAttacked(pos.pieceList[opponentSide][0], side)) {
+            repetitions = 0;
+            line[ply] = 0;
+            return KingCaptureScore(ply);
+        }
+        return 0;
+    }
 
     // Static score.
     int16_t bareKing = 0;
     int16_t inCheck = 0;
     int16_t s = EvaluateNode(side, ply, alpha, beta, incrementalScore, bareKing, inCheck);
     if (s > kIllegalScore) {
+        repetitions = 0;  // no draw rule holds for a position that is not one
         line[ply] = 0;
         return s;
     }
@@ -234,10 +271,13 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
             moveScoreAtPly[ply] = node.score;
             searchMemory.expectedReply = static_cast<Move>(node.reply);
             int16_t childRepetitions = 0;
-            node.score = static_cast<int16_t>(-SearchNode(
+            const int16_t childScore = SearchNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
-                static_cast<int16_t>(-alpha), childLine, childRepetitions));
+                static_cast<int16_t>(-alpha), childLine, childRepetitions);
+            node.score = static_cast<int16_t>(-childScore);
+            // The move left the own king to be taken: no draw rule applies.
+            const bool ownKingTaken = childScore == KingCaptureScore(static_cast<int16_t>(ply + 1));
             if (node.score >= mateThreshold || node.score <= -mateThreshold) {
                 node.flags = static_cast<int16_t>(node.flags | kDecidedFlag);
             } else if (childRepetitions == 1) {
@@ -246,8 +286,9 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
             // Draws: a third occurrence, the fifty-move rule (counting the
             // search path), or a stalemate (the opponent has no legal move
             // and the move gave no check).
-            if (childRepetitions >= 2 || pos.gameLength - pos.lastIrreversible > 99 ||
-                (node.score == 9999 - ply && !GaveCheck(side, ply))) {
+            if (!ownKingTaken &&
+                (childRepetitions >= 2 || pos.gameLength - pos.lastIrreversible > 99 ||
+                 (node.score == 9999 - ply && !GaveCheck(side, ply)))) {
                 node.flags = static_cast<int16_t>(node.flags | kDrawFlag | kDecidedFlag);
                 node.score = side == computer ? contempt : static_cast<int16_t>(-contempt);
             }

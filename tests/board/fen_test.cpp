@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFen{"5k4/10/10/10/10/10/10/4KK4 w - - 0 1", "more than one king"},
                       BadFen{"5k4/10/PPPPPPPPPP/PPPPPPPPPP/PPPPPPPPPP/10/10/5K4 w - - 0 1",
                              "20 men"},
+                      BadFen{"k9/10/10/10/10/10/10/R8K w - - 0 1", "Black is in check"},
+                      BadFen{"10/10/10/10/10/10/10/4kK4 b - - 0 1", "White is in check"},
                       BadFen{"P4k4/10/10/10/10/10/10/5K4 w - - 0 1", "pawn"},
                       BadFen{"5k4/10/10/10/10/10/10/p4K4 w - - 0 1", "pawn"},
                       BadFen{"5k4/10/10/10/10/10/10/5K4 x - - 0 1", "side to move"},

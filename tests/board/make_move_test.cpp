@@ -5,6 +5,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/attacks.h"
@@ -103,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CastlingTest,
                              CastlingCase{"5k4/10/10/10/10/n9/10/R4K3R w KQ - 0 1", "c1", 1},
                              CastlingCase{"5k4/10/10/10/10/1n8/10/R4K3R w KQ - 0 1", "c1", 0},
                              // A king in check does not castle; i1 attacked either.
-                             CastlingCase{"k4r4/10/10/10/10/10/10/R4K3R w KQ - 0 1", "i1", 0},
-                             CastlingCase{"k4r4/10/10/10/10/10/10/R4K3R w KQ - 0 1", "c1", 0},
+                             CastlingCase{"1k3r4/10/10/10/10/10/10/R4K3R w KQ - 0 1", "i1", 0},
+                             CastlingCase{"1k3r4/10/10/10/10/10/10/R4K3R w KQ - 0 1", "c1", 0},
                              CastlingCase{"8r1/5k4/10/10/10/10/10/R4K3R w KQ - 0 1", "i1", 0},
                              CastlingCase{"8r1/5k4/10/10/10/10/10/R4K3R w KQ - 0 1", "c1", 1},
                              // Rights gone, for Black too.
@@ -163,6 +164,61 @@ TEST_F(MakeMoveTest, EnPassantCaptureAndRetraction) {
     UnmakeMove(side, ep, undo);
     ExpectSamePosition(before, pos, ListOrder::kExact, false);
     EXPECT_EQ(pos.epSquare, kNoSquare);
+}
+
+// After any make and retract the piece lists are exactly as before, in
+// order: a man taken comes back to its own place in its list, not to the
+// end, and en passant keeps the lists as the other captures do.
+TEST_F(MakeMoveTest, EveryMakeAndRetractLeavesThePieceListsInOrder) {
+    const char* fens[] = {
+        // Captures of every kind, en passant on d6, promotions with and
+        // without a capture for both sides.
+        "r3k4r/1P6p1/2n2q4/3pP5/2B2b4/4N5/6p3/R3K4R w - d6 0 1",
+        "rnbcqkmbnr/pppp1ppppp/10/10/3Pp5/10/PPP1PPPPPP/RNBCQKMBNR b KQkq d3 0 1",
+        // White's rook could take the king on a8 (the board read with Black
+        // to move): a king taken and given back returns to entry 0.
+        "k9/1p8/10/10/10/10/10/R8K b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        for (const Side side : {kWhite, kBlack}) {
+            SetUp();
+            SetFen(fen);
+            // Reshuffle the lists first, as a game does, so that their order
+            // is not simply the one a rebuild gives.
+            std::swap(pos.pieceList[side][1], pos.pieceList[side][pos.lastPiece[side]]);
+            pos.pieceIndex[pos.pieceList[side][1]] = 1;
+            pos.pieceIndex[pos.pieceList[side][pos.lastPiece[side]]] = pos.lastPiece[side];
+            plyStart[1] = 0;
+            MoveList(side, 1);
+            const std::vector<MoveNode> moves(moveBuffer + plyStart[1], moveBuffer + plyStart[2]);
+            ASSERT_FALSE(moves.empty()) << fen;
+            const Position before = pos;
+            for (MoveNode node : moves) {
+                const std::string what = std::string(fen) + " " + kFileLetters[FileOf(node.from)] +
+                                         kRankDigits[RankOf(node.from)] +
+                                         kFileLetters[FileOf(node.to)] +
+                                         kRankDigits[RankOf(node.to)];
+                MoveUndo undo{};
+                ApplyMove(side, node, undo.capturedKind, undo.capturedSide, undo.fromValue,
+                          undo.toValue, undo.scoreChange);
+                // The incremental data after the move equal a rebuild's (which
+                // a board without a king is beyond).
+                if (undo.capturedKind != kKing) {
+                    const Position made = pos;
+                    RebuildPosition();
+                    ExpectSamePosition(pos, made, ListOrder::kAsSets, false);
+                    pos = made;
+                }
+                RetractMove(side, node, undo.capturedKind, undo.capturedSide, undo.fromValue,
+                            undo.toValue);
+                ExpectSamePosition(before, pos, ListOrder::kExact, false);
+                if (::testing::Test::HasFailure()) {
+                    ADD_FAILURE() << what;
+                    return;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(MakeMoveTest, PromotionWithCaptureAndRetraction) {

@@ -202,6 +202,24 @@ TEST_F(MoveGenTest, PawnToSeventhAndEnPassantFlags) {
     EXPECT_EQ(Find(List(kWhite), "f5", "e6"), nullptr);
 }
 
+// The en passant square belongs to the side to move: the square White's own
+// double step passed over is no capture for White's pawns.
+TEST_F(MoveGenTest, OnlyTheSideToMoveTakesEnPassant) {
+    const struct {
+        const char* fen;  // the side to move took the double step itself
+        Side side;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"5k4/10/10/10/4P5/10/3P6/5K4 b - e3 0 1", kWhite, "d2", "e3"},
+        {"5k4/5p4/10/4p5/10/10/10/5K4 w - e6 0 1", kBlack, "f7", "e6"},
+    };
+    for (const auto& c : cases) {
+        SetFen(c.fen);
+        EXPECT_EQ(Find(List(c.side), c.from, c.to), nullptr) << c.fen;
+    }
+}
+
 TEST_F(MoveGenTest, CaptureListScoresAndQueenPromotions) {
     SetFen("1r3k4/P9/3p6/10/4N5/10/10/4K5 w - - 0 1");
     pos.squareValue[At("d6")] = 12;

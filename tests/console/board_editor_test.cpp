@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "board/playable.h"
+#include "console/players.h"
 #include "console_fixture.h"
 #include "fen_fixture.h"
 
@@ -101,6 +103,20 @@ TEST_F(BoardEditorTest, LeavingStartsAFreshGameWithCastlingByKindOnStartSquares)
     EXPECT_EQ(opponent, kWhite);
 }
 
+// The edited position is a game in progress with the human to move, and no
+// en passant square is left from the game before.
+TEST_F(BoardEditorTest, TheEditedPositionIsAGameInProgressWithTheHumanToMove) {
+    SetPosition("rnbcqkmbnr/pppppppppp/10/10/4P5/10/PPPP1PPPPP/RNBCQKMBNR b KQkq e3 0 1");
+    ASSERT_EQ(pos.epSquare, Sq("e3"));
+    flags.gameOver = 1;
+    firstMover = kWhite;
+    pos.gameLength = 3;
+    Edit(".\n");
+    EXPECT_EQ(pos.epSquare, kNoSquare);
+    EXPECT_EQ(flags.gameOver, 0);
+    EXPECT_EQ(GameSideToMove(), kBlack);  // the human plays Black here
+}
+
 TEST_F(BoardEditorTest, ShowsItsMenuAndTheSideBeingEdited) {
     SetPosition(kStartFen);
     Edit("X\n");  // the input then ends: the unchanged start position is kept
@@ -114,24 +130,29 @@ TEST_F(BoardEditorTest, ShowsItsMenuAndTheSideBeingEdited) {
     EXPECT_EQ(inputEnded, 1);
 }
 
-TEST_F(BoardEditorTest, LeavingIsRefusedUntilEachSideHasOneKingAndAtMostTwentyMen) {
+TEST_F(BoardEditorTest, LeavingIsRefusedUntilTheBoardCanBePlayedOn) {
     const struct {
         const char* name;
         const char* words;  // then "." is typed, refused, and the board mended
         const char* mend;
+        const char* refusal;
     } cases[] = {
-        {"no kings", "#", "Ke1 X Ke8"},
-        {"no Black king", "# Ke1", "X Ke8"},
-        {"two White kings", "# Ke1 Kd1 X Ke8", "X Zd1"},
-        {"21 White men", "Pe4", "Ze4"},
+        {"no kings", "#", "Ke1 X Ke8", "One king each, max 20 men"},
+        {"no Black king", "# Ke1", "X Ke8", "One king each, max 20 men"},
+        {"two White kings", "# Ke1 Kd1 X Ke8", "X Zd1", "One king each, max 20 men"},
+        {"21 White men", "Pe4", "Ze4", "One king each, max 20 men"},
+        // The human (White) moves next: Black, the computer, must not be in check.
+        {"Black in check", "# Ka1 Rf1 X Kf8", "Zf8 Ke8", "Side not to move in check"},
+        {"kings side by side", ".f1 Kf7", "Kf1 Zf7", "Side not to move in check"},
     };
     for (const auto& c : cases) {
         SetPosition(kStartFen);
         TakeCapturedOutput();
         Edit(std::string(c.words) + " .\n" + c.mend + " .\n");
         const std::string shown = TakeCapturedOutput();
-        EXPECT_NE(shown.find("\x1b[8;53HOne king each, max 20 men"), std::string::npos) << c.name;
-        EXPECT_TRUE(BoardIsPlayable(pos.board, pos.color)) << c.name;
+        EXPECT_NE(shown.find(std::string("\x1b[8;53H") + c.refusal), std::string::npos) << c.name;
+        EXPECT_EQ(CheckPlayable(pos.board, pos.color, opponent), PlayableFault::kPlayable)
+            << c.name;
         EXPECT_EQ(inputEnded, 0) << c.name;  // left by the second ".", not by the end of input
     }
 }

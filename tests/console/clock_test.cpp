@@ -114,6 +114,53 @@ TEST_F(ClockTest, TheNodeRateCountsTheTimeThoughtOnTheHumansTurn) {
     EXPECT_EQ(Panel(21), "N =   9000, N/Sec= 1000");
 }
 
+// The clock arithmetic stays in range whatever the values: a clock never
+// runs below its limit, the move counts stay in 16 bits, and a timer read
+// far from its start gives a time in 32 bits.
+TEST_F(ClockTest, ChargingAndMeasuringNeverOverflow) {
+    const struct {
+        const char* what;
+        int32_t secondsLeft;
+        int16_t movesLeft;
+        int64_t charged;
+        int32_t secondsAfter;
+        int16_t movesAfter;
+    } cases[] = {
+        {"an ordinary move", 1800, 40, 12, 1788, 39},
+        {"down to the limit", -kClockSecondsLimit + 5, 3, 10, -kClockSecondsLimit, 2},
+        {"a move of the longest time", 0, INT16_MIN, INT32_MAX, -kClockSecondsLimit, INT16_MIN},
+    };
+    for (const auto& c : cases) {
+        periodClock.secondsLeft[kBlack] = c.secondsLeft;
+        periodClock.movesLeft[kBlack] = c.movesLeft;
+        ChargeMove(kBlack, c.charged);
+        EXPECT_EQ(periodClock.secondsLeft[kBlack], c.secondsAfter) << c.what;
+        EXPECT_EQ(periodClock.movesLeft[kBlack], c.movesAfter) << c.what;
+    }
+    periodClock.movesLeft[kWhite] = INT16_MAX;
+    GiveMoveBack(kWhite);
+    EXPECT_EQ(periodClock.movesLeft[kWhite], INT16_MAX);
+
+    EXPECT_EQ(SecondsBetween(INT32_MIN, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(SecondsBetween(INT32_MAX, INT32_MIN), 0);
+    EXPECT_EQ(SecondsBetween(1000, 1042), 42);
+
+    // The clock field of an overdrawn clock, far into a long move.
+    timeControlOn = 1;
+    sideToMove = kWhite;
+    periodClock.secondsLeft[kWhite] = -kClockSecondsLimit;
+    moveElapsed = INT32_MAX;
+    ShowClock();
+    EXPECT_EQ(Screen().Line(23), std::string(64, ' ') + "0: 0");
+    // A rate measured over a negative credit of pondering is no rate.
+    CheckClock(1);
+    nodeCount = 9000;
+    ponderCredit = -4;
+    AdvanceClockForTest(4);
+    CheckClock(1);
+    EXPECT_EQ(nodeRate, 0);
+}
+
 TEST_F(ClockTest, AControlPeriodFillsBothClocksOrSetsTheTimePerMove) {
     timeControlOn = 1;
     controlMoves = 40;

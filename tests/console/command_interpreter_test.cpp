@@ -87,12 +87,18 @@ TEST_F(CommandTest, SwitchCommandsToggle) {
 TEST_F(CommandTest, TurnEndingCommandsSetTheRoles) {
     const struct {
         const char* word;
+        Side toMove;
         Side computer;
-    } cases[] = {{"go", kWhite}, {"switch", kBlack}, {"white", kWhite}, {"black", kBlack}};
+    } cases[] = {
+        // "go" gives the computer the side to move.
+        {"go", kWhite, kWhite},    {"go", kBlack, kBlack},    {"switch", kBlack, kBlack},
+        {"white", kBlack, kWhite}, {"black", kBlack, kBlack}, {"black", kWhite, kBlack},
+    };
     for (const auto& c : cases) {
         SetUp();
-        computer = kWhite;
-        opponent = kBlack;
+        firstMover = c.toMove;
+        computer = opposite[c.toMove];
+        opponent = c.toMove;
         iterationDepth = 5;
         // go leaves force mode on, and force mode would hand the roles over.
         flags.force = std::string(c.word) != "go";
@@ -109,10 +115,15 @@ TEST_F(CommandTest, TurnEndingCommandsSetTheRoles) {
     }
 }
 
-TEST_F(CommandTest, GoInForceModeHandsTheMoveToTheOtherSide) {
+// "go" gives the computer the side to move, and force mode hands the roles
+// over as after a move: the human still enters the side to move's move.
+TEST_F(CommandTest, GoInForceModeLeavesTheHumanTheSideToMove) {
     flags.force = 1;
     Turn("go");
-    EXPECT_EQ(computer, kWhite);
+    EXPECT_EQ(computer, kBlack);
+    EXPECT_EQ(opponent, kWhite);
+    Turn("e4");
+    EXPECT_EQ(pos.color[Sq("e4")], kWhite);
     EXPECT_EQ(opponent, kBlack);
 }
 
@@ -127,6 +138,48 @@ TEST_F(CommandTest, ForceModeEntersMovesForBothSides) {
     EXPECT_EQ(opponent, kWhite);
     EXPECT_EQ(pos.gameLength, 2);
     EXPECT_EQ(Panel(14), " 1:   Black");
+}
+
+// Once the game is over a typed move is refused, until a take-back, a new
+// game or the editor gives a game in progress (loading: game files' tests).
+TEST_F(CommandTest, AfterTheGameIsOverTypedMovesWaitForAGameInProgress) {
+    const struct {
+        const char* words;
+        const char* move;  // then accepted
+        const char* square;
+        Side mover;
+    } cases[] = {
+        {"undo", "e4", "e4", kWhite}, {"new", "e4", "e4", kWhite}, {"edit .", "d5", "d5", kBlack}};
+    for (const auto& c : cases) {
+        SetUp();
+        level = 5;  // a new game asks for no level
+        Turn("force e4 force");
+        ASSERT_EQ(pos.gameLength, 1);
+        ASSERT_EQ(opponent, kBlack);
+        flags.gameOver = 1;
+        TakeCapturedOutput();
+        Turn("d5 quit");
+        // The message line says so (and is wiped as the turn ends).
+        EXPECT_NE(TakeCapturedOutput().find("\x1b[6;53HGame over"), std::string::npos) << c.words;
+        EXPECT_EQ(pos.color[Sq("d5")], kNeutral) << c.words;
+        EXPECT_EQ(pos.gameLength, 1) << c.words;
+        Turn(std::string(c.words) + " quit");
+        EXPECT_EQ(flags.gameOver, 0) << c.words;
+        Turn(c.move);
+        EXPECT_EQ(pos.board[Sq(c.square)], kPawn) << c.words;
+        EXPECT_EQ(pos.color[Sq(c.square)], c.mover) << c.words;
+    }
+}
+
+// "both" lets the computer move for the human's side only while the game
+// goes on and that side is to move.
+TEST_F(CommandTest, BothPlaysNothingOnceTheGameIsOver) {
+    level = 5;
+    depthLimit = 1;
+    flags.gameOver = 1;
+    Turn("both");
+    EXPECT_EQ(flags.bothSides, 1);
+    EXPECT_EQ(pos.gameLength, 0);
 }
 
 TEST_F(CommandTest, AMoveEndsTheTurnAndLeavesTheRestOfTheLine) {

@@ -44,6 +44,7 @@ class ConsoleTest : public ::testing::Test {
         computer = kBlack;
         opponent = kWhite;
         sideToMove = kWhite;
+        firstMover = kWhite;
         iterationDepth = 0;
         nodeCount = 0;
         hintMove = 0;
@@ -73,6 +74,7 @@ class ConsoleTest : public ::testing::Test {
         opponent = toMove;
         computer = opposite[toMove];
         sideToMove = toMove;
+        firstMover = toMove;
     }
 
     // Everything written since the last call, played onto the screen model.

@@ -227,12 +227,22 @@ struct DamageCase {
     int keep;             // with line -1: how many lines to keep
 };
 
+TEST_F(GameFileTest, ALoadedGameIsAGameInProgress) {
+    PlayAGame();
+    Run(SaveGameFile, "game.game\n");
+    flags.gameOver = 1;
+    Run(LoadGameFile, "game.game\n");
+    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_EQ(flags.gameOver, 0);
+}
+
 TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
     PlayAGame();
     Run(SaveGameFile, "good.game\n");
     const std::vector<std::string> good = Lines(Read("good.game"));
     ASSERT_EQ(good.size(), 89u);
-    const int e4 = 4 + 34;  // the line of an empty square
+    ASSERT_EQ(good[86].substr(0, 5), "2590 ");  // ply 3: a2a4
+    const int e4 = 4 + 34;                      // the line of an empty square
     const DamageCase cases[] = {
         {"header cut short", -1, "", 1},
         {"header number missing", 3, "1790 -4 37", 0},
@@ -241,6 +251,13 @@ TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
         {"computer and human on one side", 0, "1 1 5", 0},
         {"a side code beyond Black", 0, "3 1 5", 0},
         {"a header number beyond 16 bits", 1, "70000 1", 0},
+        // The clock fields: the control and the overhead are switches, and no
+        // clock runs beyond the longest control period either way.
+        {"a time control of 2", 2, "2 1", 0},
+        {"an overhead of -1", 2, "1 -1", 0},
+        {"the lowest 32-bit clock", 3, "-2147483648 -4 37 38", 0},
+        {"a clock beyond the longest period", 3, "1790 1966081 37 38", 0},
+        {"a clock overdrawn beyond it", 3, "-1966081 -4 37 38", 0},
         // The repetition count would walk the record back below its start.
         {"a negative last irreversible ply", 0, "1 2 -300", 0},
         {"kind 7 on a square", e4, "1793 0", 0},
@@ -255,6 +272,11 @@ TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
         {"a captured kind 7", 85, "19272 0 0 0 0 7 1", 0},
         {"a captured king", 85, "19272 0 0 0 0 6 1", 0},
         {"a captured man without a side", 85, "19272 0 0 0 0 1 0", 0},
+        // Only a castling records a side with no kind taken (the side that
+        // castled); a2a4 with one would leave a man of no kind on a4 when
+        // taken back.
+        {"a captured kind 0 of White", 86, "2590 0 0 0 0 0 1", 0},
+        {"a captured kind 0 of Black", 86, "2590 0 0 0 0 0 2", 0},
     };
     for (const DamageCase& c : cases) {
         std::vector<std::string> lines = good;
@@ -284,6 +306,8 @@ TEST_F(GameFileTest, BoardsAndRecordsTheGameCannotHoldAreRefused) {
         {"no White king", {{4 + 5, "0 0"}}, {}},
         {"two White kings", {{4 + 25, "1537 0"}}, {}},
         {"21 White men", {{4 + 25, "257 0"}}, {}},
+        // A White knight on e6 checks Black, the computer, with the human to move.
+        {"the side not to move in check", {{4 + 55, "513 0"}}, {}},
         // Taking back this capture would put a 21st White man on a4.
         {"a record that would give White a 21st man", {}, {"5150 0 0 0 0 1 1"}},
     };

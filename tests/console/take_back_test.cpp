@@ -103,7 +103,7 @@ TEST_F(TakeBackTest, EveryKindOfPlyIsTakenBackExactly) {
         {"queen-side castling", castling, {}, "O-O-O"},
         {"Black's king-side castling", castling, {"a2a3"}, "o-o"},
         {"promotion", "5k4/1P8/10/10/10/10/10/5K4 w - - 0 1", {}, "b8q"},
-        {"promotion with capture", "3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", {}, "edc"},
+        {"promotion with capture", "3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", {}, "edc"},
         {"White takes en passant", "5k4/3p6/10/4P5/10/10/10/5K4 b - - 0 1", {"d7d5"}, "e5d6"},
         {"Black takes en passant", "5k4/10/10/10/3p6/10/4P5/5K4 w - - 0 1", {"e2e4"}, "de"},
         {"rook that came from the second rank",
@@ -138,6 +138,47 @@ TEST_F(TakeBackTest, TakingBackClearsTheGameEndAndTheSearchAndGivesAMoveBack) {
     // The whole board is drawn again: e2's pawn in the middle of its cell.
     EXPECT_EQ(Screen().At(23, 20), "P");
     EXPECT_EQ(Panel(10), "Varno Chess (modified)");
+}
+
+// A take-back gives back the en passant right of the position it returns to,
+// and only a double step as the last ply leaves one.
+TEST_F(TakeBackTest, TheEnPassantRightOfThePositionTakenBackToReturns) {
+    const struct {
+        const char* name;
+        std::vector<const char*> moves;  // played, then the last one taken back
+        const char* epSquare;            // nullptr for none
+        const char* capture;             // then accepted, when there is a right
+    } cases[] = {
+        {"White takes after Black's double step",
+         {"h2h4", "b7b6", "h4h5", "g7g5", "h5g6"},
+         "g6",
+         "h5g6"},
+        {"Black takes after White's double step",
+         {"a2a3", "c7c5", "a3a4", "c5c4", "d2d4", "c4d3"},
+         "d3",
+         "c4d3"},
+        {"a single step leaves no right",
+         {"h2h4", "g7g6", "h4h5", "g6g5", "a2a3"},
+         nullptr,
+         nullptr},
+        {"a double step two plies back leaves none",
+         {"e2e4", "d7d5", "g1f3", "a7a6"},
+         nullptr,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(kStartFen);
+        PlayAll(c.moves);
+        TakeBackPly();
+        if (c.epSquare == nullptr) {
+            EXPECT_EQ(pos.epSquare, kNoSquare) << c.name;
+            continue;
+        }
+        EXPECT_EQ(pos.epSquare, Sq(c.epSquare)) << c.name;
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove(c.capture, 0, move), 1) << c.name;
+    }
 }
 
 TEST_F(TakeBackTest, ALoadedGameKeepsThePathRuleForPromotions) {

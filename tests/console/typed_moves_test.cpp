@@ -5,8 +5,10 @@
 #include <string>
 
 #include "board/notation.h"
+#include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
 #include "console_fixture.h"
+#include "position_compare.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ struct AcceptCase {
 };
 
 TEST_F(TypedMoveTest, AcceptsEveryFormOfTheMoves) {
-    const char* promotion = "3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1";
+    const char* promotion = "3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1";
     const char* castling = "r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1";
     const AcceptCase cases[] = {
         {kStart, "i1h3", "i1", "h3", kKnight},
@@ -92,9 +94,9 @@ TEST_F(TypedMoveTest, TextsThatFitNoMoveChangeNothingAndSayNothing) {
         const char* fen;
         const char* text;
     } cases[] = {
-        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8"},   // a promotion needs its letter
-        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8Q"},  // and the letter is lower case
-        {"3q1k4/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8k"},  // no promotion to a king
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8"},   // a promotion needs its letter
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8Q"},  // and the letter is lower case
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8k"},  // no promotion to a king
         {"r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1", "0-0"},
         {kStart, "Nf3"},  // no knight reaches f3 (g1 holds the marshal)
         {kStart, "e5"},
@@ -233,6 +235,24 @@ TEST_F(TypedMoveTest, AMoveIsRefusedOnceTheRecordCannotHoldASearchAboveIt) {
             EXPECT_EQ(pos.gameLength, c.gameLength);
         }
     }
+}
+
+// The board the editor once let through with kings side by side: the king
+// typed to take the other, defended king is refused, and the lists are as
+// they were, Black's king still first in its list.
+TEST_F(TypedMoveTest, ARefusedKingCaptureLeavesThePieceListsInOrder) {
+    SetPosition(kStart);
+    pos.board[Sq("f1")] = kNone;
+    pos.color[Sq("f1")] = kNeutral;
+    pos.board[Sq("f7")] = kKing;
+    pos.color[Sq("f7")] = kWhite;
+    RebuildPosition();
+    const Position before = pos;
+    Move move = 0;
+    EXPECT_EQ(ParseUserMove("Kf8", 0, move), 0);
+    EXPECT_EQ(Message(), "Illegal Move!!");
+    EXPECT_EQ(pos.pieceList[kBlack][0], Sq("f8"));
+    ExpectSamePosition(before, pos, ListOrder::kExact);
 }
 
 }  // namespace

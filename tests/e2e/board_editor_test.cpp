@@ -87,4 +87,33 @@ TEST_F(EditorInTerminal, LeavingIsRefusedUntilEachSideHasOneKingAndAtMostTwentyM
     Quit();
 }
 
+TEST_F(EditorInTerminal, LeavingIsRefusedWhileTheSideNotToMoveIsInCheck) {
+    StartGame();
+    StartEditing();
+    // The human (White) moves next, and the rook could take the king on f8.
+    Enter("# Ka1 Rf1 x Kf8 .");
+    EXPECT_EQ(session.TextAt(53, 8, 25), "Side not to move in check") << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(53, 3, 16), ".   Exit to main");  // still editing
+    Enter("Zf8 Ke8 .");
+    ASSERT_TRUE(session.WaitForTextAt(53, 10, "Varno Chess (modified)")) << session.ScreenDump();
+    EXPECT_EQ(Piece("e8"), "K");
+
+    // ".f1" empties f1 as it leaves; a king put on f7 then stands beside the other.
+    Enter("new");
+    StartEditing();
+    Enter(".f1");
+    EXPECT_EQ(session.TextAt(53, 8, 25), "One king each, max 20 men");
+    Enter("Kf7 .");
+    EXPECT_EQ(session.TextAt(53, 8, 25), "Side not to move in check") << session.ScreenDump();
+    Enter("Zf7 Kf1 .");
+    ASSERT_TRUE(session.WaitForTextAt(53, 10, "Varno Chess (modified)")) << session.ScreenDump();
+    // The typed king move that took the king before is now just a move
+    // refused: f8 holds Black's king, out of reach.
+    Enter("Kf8");
+    EXPECT_EQ(Piece("f8"), "K");
+    EXPECT_FALSE(White("f8"));
+    EXPECT_EQ(Piece("f1"), "K");
+    Quit();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game_screen.h"
 #include "terminal_harness.h"
@@ -120,6 +121,114 @@ TEST(ComputerPlay, PostShowsTheAnalysis) {
     EXPECT_EQ(session.TextAt(kPanel, 21, 4), "N = ");
     EXPECT_EQ(session.TextAt(kPanel, 22, 10), "Max Tree= ") << session.ScreenDump();
     Quit(session);
+}
+
+TEST(ComputerPlay, EightQueensAgainstABareKingStillGetAMove) {
+    TerminalSession session;
+    StartGame(session, "2");
+    Enter(session, "depth 3");
+    // The computer takes White, whose material alone scores beyond 9000.
+    Enter(session, "edit # Qa1 Qb1 Qc1 Qd1 Qe1 Kf1 Qg1 Qh1 Qi1 X Kf8 .");
+    Enter(session, "white", 20000);
+    const std::string move = ComputerMove(session);
+    ASSERT_EQ(move.size(), 4u) << session.ScreenDump();
+    EXPECT_EQ(move[1], '1') << move;  // one of White's men on the first rank moved
+    Quit(session);
+}
+
+// The computer moves only when its side is to move.
+TEST(ComputerPlay, TheComputerMovesOnlyForTheSideToMove) {
+    const struct {
+        const char* name;
+        // One word a line: each line waits for the prompt after it, and a
+        // line of several words shows the prompt before each of them.
+        std::vector<std::string> lines;
+        char computerRank;  // the rank the computer's man moved from: '2' White, '7' Black
+    } cases[] = {
+        // White's e2e4 entered in force mode: "go" gives the computer Black.
+        {"force e2e4 force go", {"force", "e2e4", "force", "go"}, '7'},
+        {"go at the start", {"go"}, '2'},
+    };
+    for (const auto& c : cases) {
+        TerminalSession session;
+        StartGame(session, "1");
+        Enter(session, "depth 2");
+        for (const std::string& line : c.lines) Enter(session, line);
+        const std::string move = ComputerMove(session);
+        ASSERT_EQ(move.size(), 4u) << c.name << session.ScreenDump();
+        const bool white = move[1] == '1' || move[1] == '2';
+        EXPECT_EQ(white, c.computerRank == '2') << c.name << ": " << move;
+        Quit(session);
+    }
+}
+
+TEST(ComputerPlay, AfterBlackAtTheStartTheHumanPlaysWhitesFirstMove) {
+    TerminalSession session;
+    StartGame(session, "1");
+    Enter(session, "depth 2");
+    Enter(session, "black");
+    EXPECT_EQ(ComputerMove(session), "") << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 1:   White") << session.ScreenDump();
+    Enter(session, "e2e4");
+    const std::string reply = ComputerMove(session);
+    ASSERT_EQ(reply.size(), 4u) << session.ScreenDump();
+    EXPECT_TRUE(reply[1] == '7' || reply[1] == '8') << reply;
+    EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 2:   White") << session.ScreenDump();
+    Quit(session);
+}
+
+TEST(ComputerPlay, WhiteWithBlackToMoveLetsTheHumanPlayBlack) {
+    TerminalSession session;
+    StartGame(session, "1");
+    Enter(session, "depth 2");
+    Enter(session, "force");
+    Enter(session, "e2e4");  // White's move entered; Black is to move
+    Enter(session, "white");
+    EXPECT_EQ(ComputerMove(session), "") << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(kPanel, 14, 11), " 1:   Black") << session.ScreenDump();
+    Enter(session, "e7e5");
+    const std::string reply = ComputerMove(session);
+    ASSERT_EQ(reply.size(), 4u) << session.ScreenDump();
+    EXPECT_TRUE(reply[1] == '1' || reply[1] == '2') << reply;
+    Quit(session);
+}
+
+// Once the game is over no side moves again, until the game is taken back or
+// set up afresh; the editor's position is a game in progress.
+TEST(ComputerPlay, AfterTheEndOfTheGameTypedMovesAreRefused) {
+    // White to mate with Rj8; the human plays White.
+    const char* mateInOne = "edit # Kb6 Rj1 X Ka8 .";
+    {
+        TerminalSession session;
+        StartGame(session, "1");
+        Enter(session, "depth 2");
+        Enter(session, mateInOne);
+        Enter(session, "Rj8");
+        EXPECT_EQ(session.TextAt(kPanel, 24, 15), "Opponent mates!") << session.ScreenDump();
+        // The human, who has just moved, may not move again.
+        Enter(session, "Kc6");
+        EXPECT_EQ(session.TextAt(kPanel, 6, 9), "Game over") << session.ScreenDump();
+        EXPECT_EQ(session.TextAt(MiddleColumn("b6"), MiddleRow("b6"), 1), "K");
+        // Edited, the position is a game in progress: the computer answers.
+        Enter(session, "edit Zj8 Rj1 .");
+        Enter(session, "Rj7");
+        EXPECT_EQ(ComputerMove(session), "a8b8") << session.ScreenDump();
+        Quit(session);
+    }
+    {
+        // The computer plays both sides and mates; the side that mated may
+        // not move again from the prompt.
+        TerminalSession session;
+        StartGame(session, "1");
+        Enter(session, "depth 2");
+        Enter(session, mateInOne);
+        Enter(session, "both");
+        EXPECT_EQ(session.TextAt(kPanel, 24, 15), "Computer mates!") << session.ScreenDump();
+        Enter(session, "Kc6");
+        EXPECT_EQ(session.TextAt(kPanel, 6, 9), "Game over") << session.ScreenDump();
+        EXPECT_EQ(session.TextAt(MiddleColumn("b6"), MiddleRow("b6"), 1), "K");
+        Quit(session);
+    }
 }
 
 }  // namespace

@@ -184,6 +184,8 @@ TEST_F(GameFilesInTerminal, ADamagedFileIsRefusedAndTheGameGoesOnAsItWas) {
     } cases[] = {
         {"a second White king", 4 + 44, "1537 0"},
         {"kind 7", 4 + 44, "1793 0"},
+        // A White knight on e6 checks the computer's king, and the human is to move.
+        {"the side not to move in check", 4 + 55, "513 0"},
         {"the human and the computer on one side", 0, "1 1 1"},
         {"a record square beyond j8", -1, "3152 0 0 0 0 0 0"},
     };
@@ -202,10 +204,52 @@ TEST_F(GameFilesInTerminal, ADamagedFileIsRefusedAndTheGameGoesOnAsItWas) {
         EXPECT_EQ(Piece("e4"), "P") << c.name;
         EXPECT_EQ(Piece("e5"), kLightShade) << c.name;
     }
+    // The game as it is, saved, with its one ply (e2e4) claiming to have
+    // taken a man of no kind: taking it back would leave such a man on e4.
+    Save("e4.game");
+    std::vector<std::string> lines = Lines(*session.ReadFile("e4.game"));
+    ASSERT_EQ(lines.size(), 85u);
+    ASSERT_EQ(lines.back().substr(0, 5), "3618 ");
+    ASSERT_EQ(lines.back().back(), '0');
+    lines.back().back() = '1';
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    session.WriteFile("damaged.game", text);
+    EnterAndExpectMessage("get", "File name:");
+    EnterAndExpectMessage("damaged.game", "Load failed");
     // Black is still to move in the game as it was.
     Enter("e5");
     EXPECT_EQ(Piece("e5"), "P");
     EXPECT_FALSE(White("e5"));
+    Quit();
+}
+
+TEST_F(GameFilesInTerminal, ClockFieldsNoGameWritesAreRefusedAndTheExtremesArePlayedOn) {
+    StartGame();
+    Save("start.game");
+    std::vector<std::string> lines = Lines(*session.ReadFile("start.game"));
+    auto write = [&](const char* control, const char* clocks) {
+        lines[2] = control;
+        lines[3] = clocks;
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        session.WriteFile("clock.game", text);
+    };
+    // Under a control, four moves overdrawn and the lowest 32-bit clock: the
+    // budget once divided that number by -1.
+    write("1 1", "-2147483648 -2147483648 -4 -4");
+    EnterAndExpectMessage("get", "File name:");
+    EnterAndExpectMessage("clock.game", "Load failed");
+
+    // The most a game can run its clocks down: loaded, and the computer
+    // still answers a move.
+    write("1 1", "-1966080 -1966080 -4 -4");
+    Load("clock.game");
+    Enter("depth 2");
+    ASSERT_TRUE(session.TypeLine("e2e4"));
+    ASSERT_TRUE(session.WaitForTextAt(53, 17, "My move is: ")) << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
+    EXPECT_TRUE(session.Running());
     Quit();
 }
 

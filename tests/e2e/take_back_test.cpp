@@ -76,6 +76,20 @@ TEST_F(TakeBackInTerminal, AnEnPassantCaptureGivesThePawnBack) {
     Quit();
 }
 
+TEST_F(TakeBackInTerminal, AnEnPassantCaptureTakenBackCanBePlayedAgain) {
+    StartGame();
+    Enter("force h2h4 b7b6 h4h5 g7g5 h5g6");
+    ASSERT_EQ(Piece("g6"), "P");
+    Enter("undo");
+    ASSERT_EQ(Piece("g5"), "P");
+    Enter("h5g6");
+    EXPECT_EQ(Piece("g6"), "P");
+    EXPECT_TRUE(White("g6"));
+    EXPECT_TRUE(Empty("g5"));
+    EXPECT_TRUE(Empty("h5"));
+    Quit();
+}
+
 TEST_F(TakeBackInTerminal, UndoExchangesTheRolesAndRemoveKeepsThem) {
     StartGame();
     // Two plies entered for both sides, then back to playing one side.

@@ -211,8 +211,9 @@ TEST_F(NodePathTest, EstimateAddsMaterialAndTheMoveChange) {
 }
 
 TEST_F(EvalTest, TakingTheKingEndsTheNodeOnBothPaths) {
-    // White's rook on a1 sees the Black king on a8.
-    Prepare("k9/9p/10/10/10/10/10/R8K w - - 0 1");
+    // White's rook on a1 sees the Black king on a8. The board is read with
+    // Black to move (no game has White to move there) and scored for White.
+    Prepare("k9/9p/10/10/10/10/10/R8K b - - 0 1");
     iterationDepth = 3;
     for (int16_t ply : {int16_t{1}, int16_t{3}}) {
         ev.positionalScore[ply] = 777;
@@ -223,6 +224,28 @@ TEST_F(EvalTest, TakingTheKingEndsTheNodeOnBothPaths) {
         EXPECT_EQ(ev.checkingPiece[ply - 1], 777);
         EXPECT_EQ(check, -1);
     }
+}
+
+TEST(StaticScoreBound, KeepsTheOrderAndStaysBelowTheKingCaptureScores) {
+    const struct {
+        int16_t score;
+        int16_t bounded;
+    } cases[] = {{0, 0},       {7999, 7999},  {8000, 8000},    {8032, 8001},   {-8032, -8001},
+                 {9300, 8040}, {32767, 8773}, {-32768, -8774}, {-8000, -8000}, {-1234, -1234}};
+    for (const auto& c : cases) EXPECT_EQ(BoundStaticScore(c.score), c.bounded) << c.score;
+}
+
+TEST_F(EvalTest, EightQueensAgainstABareKingScoreBelowTheKingCapture) {
+    Prepare("5k4/10/10/10/10/10/10/QQQQQKQQQ1 w - - 0 1");
+    iterationDepth = 3;
+    int16_t bare = 0, check = 0;
+    const int16_t white = EvaluateNode(kWhite, 1, -50, 50, 0, bare, check);
+    EXPECT_EQ(bare, 1);
+    EXPECT_GT(white, kStaticScoreKnee);
+    EXPECT_LT(white, 9000);
+    const int16_t black = EvaluateNode(kBlack, 1, -50, 50, 0, bare, check);
+    EXPECT_LT(black, -kStaticScoreKnee);
+    EXPECT_GT(black, -9000);
 }
 
 TEST_F(EvalTest, CheckRecordsTheMoverOnBothPaths) {

@@ -30,6 +30,13 @@ TEST(ControlMoveBudget, SpreadsTheTimeLeftOverTheMovesLeft) {
         {10, 5, 1, 40, -1},
         // m + 3 = 0 skips the division: no budget from the clock.
         {-3, 600, 1, 40, 0},
+        // Numbers no game writes, from a game file: m + 3 = -1 would divide the
+        // lowest 32-bit number by -1, and the stretch would overflow. The
+        // budget stays within its limit instead.
+        {-4, INT32_MIN, 0, 40, kMaxMoveBudget},
+        {-4, INT32_MAX, 1, 40, -kMaxMoveBudget},
+        {INT16_MAX, INT32_MAX, 0, 0, kMaxMoveBudget},
+        {INT16_MIN, INT32_MAX, 0, 0, kMaxMoveBudget},
     };
     for (const ControlCase& c : cases) {
         EXPECT_EQ(ControlMoveBudget(c.movesLeft, c.secondsLeft, c.overhead, c.movesPerPeriod),

@@ -82,6 +82,33 @@ INSTANTIATE_TEST_SUITE_P(
                       // Not in check: a stalemate is a draw, not a loss.
                       NoMoveCase{"k9/10/1Q8/10/10/10/10/9K b - - 0 1", "Drawn game!"}));
 
+// Whatever the position, the driver ends with a move or a verdict.
+TEST_F(DriverTest, AStaticScoreAboveTheMateThresholdStillGivesAMove) {
+    // Eight queens against a bare king score far above 9000 by material.
+    const Side side = SetPosition("5k4/10/10/10/10/10/10/QQQQQKQQQ1 w - - 0 1");
+    depthLimit = 2;
+    ChooseComputerMove(side, 1);
+    EXPECT_EQ(pos.gameLength, 1) << Output();
+    EXPECT_FALSE(Contains(Output(), "Drawn game!"));
+}
+
+TEST_F(DriverTest, APositionWhereTheKingCanBeTakenIsNotSearchedAndEndsTheGame) {
+    // The rook could take the king on a8 with White to move: the board is read
+    // with Black to move, as the FEN reader accepts it, and given to White.
+    SetPosition("k9/10/10/10/10/10/10/R8K b - - 0 1");
+    computer = kWhite;
+    opponent = kBlack;
+    flags.beep = 0;
+    ChooseComputerMove(kWhite, 1);
+    const std::string out = Output();
+    EXPECT_EQ(pos.gameLength, 0);
+    EXPECT_EQ(pos.board[Sq("a8")], kKing);
+    EXPECT_TRUE(flags.gameOver);
+    EXPECT_EQ(nodeCount, 0);
+    EXPECT_TRUE(Contains(out, "My move is: \x1b[K")) << out;
+    EXPECT_TRUE(Contains(out, "Drawn game!")) << out;
+}
+
 TEST_F(DriverTest, AGameRecordWithoutRoomForTheSearchPathEndsTheGame) {
     // A long game, as a game file may hold one: the last room for a path of
     // the search's depth is at 481 plies.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board/board_model.h"
+#include "board/make_move.h"
+#include "fen_fixture.h"
 #include "program_state.h"
 #include "search/search.h"
 
@@ -47,11 +49,12 @@ TEST_F(PickBestTest, LooksOnlyBetweenFirstAndLast) {
     EXPECT_EQ(moveBuffer[4].from, 4);
 }
 
-// Moves written straight into the game record: CountRepetitions reads only
-// the from- and to-squares of entries lastIrreversible + 1 .. gameLength.
+// Moves played on a position with ApplyMove: CountRepetitions takes them back
+// on a copy of the board, from gameLength down to lastIrreversible + 1.
 struct RepetitionCase {
     const char* what;
-    std::vector<std::pair<int16_t, int16_t>> moves;
+    const char* fen;
+    std::vector<std::pair<const char*, const char*>> moves;
     int16_t lastIrreversible;
     int16_t count;
 };
@@ -61,35 +64,79 @@ class CountRepetitionsTest : public ::testing::TestWithParam<RepetitionCase> {
     void SetUp() override { ResetProgramState(); }
 };
 
+Square At(const char* name) {
+    return static_cast<Square>((name[1] - '1') * 10 + (name[0] - 'a'));
+}
+
 TEST_P(CountRepetitionsTest, CountsEarlierOccurrences) {
     const RepetitionCase& c = GetParam();
+    Side side = SetFen(c.fen);
     pos.gameLength = 0;
     for (const auto& [from, to] : c.moves) {
-        ++pos.gameLength;
-        gameRecord[pos.gameLength].move = MakeMoveWord(from, to);
+        MoveNode node{At(from), At(to), 0, 0, 0};
+        int16_t capturedKind, capturedSide, fromValue, toValue, change;
+        ApplyMove(side, node, capturedKind, capturedSide, fromValue, toValue, change);
+        side = opposite[side];
     }
     pos.lastIrreversible = c.lastIrreversible;
     EXPECT_EQ(CountRepetitions(), c.count) << c.what;
 }
 
-// Knights b1 (1) <-> c3 (22) and b8 (71) <-> c6 (52).
-constexpr std::pair<int16_t, int16_t> kW1{1, 22}, kB1{71, 52}, kW2{22, 1}, kB2{52, 71};
+// Knights b1 <-> c3 and b8 <-> c6.
+const std::pair<const char*, const char*> kW1{"b1", "c3"}, kB1{"b8", "c6"}, kW2{"c3", "b1"},
+    kB2{"c6", "b8"};
+// The rook and the queen of this position change places in four White moves,
+// and the king walks a triangle in three.
+constexpr const char* kRookAndQueen = "8k1/10/10/10/10/Q9/10/R8K w - - 0 1";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CountRepetitionsTest,
     ::testing::Values(
-        RepetitionCase{"one knight cycle: the position occurred once", {kW1, kB1, kW2, kB2}, 0, 1},
-        RepetitionCase{"two cycles: twice", {kW1, kB1, kW2, kB2, kW1, kB1, kW2, kB2}, 0, 2},
-        RepetitionCase{"too few moves since the irreversible one", {kW1, kB1, kW2, kB2}, 1, 0},
+        RepetitionCase{
+            "one knight cycle: the position occurred once", kStartFen, {kW1, kB1, kW2, kB2}, 0, 1},
+        RepetitionCase{
+            "two cycles: twice", kStartFen, {kW1, kB1, kW2, kB2, kW1, kB1, kW2, kB2}, 0, 2},
+        RepetitionCase{
+            "too few moves since the irreversible one", kStartFen, {kW1, kB1, kW2, kB2}, 1, 0},
         RepetitionCase{"the walk stops at the irreversible move",
+                       kStartFen,
                        {kW1, kB1, kW2, kB2, kW1, kB1, kW2, kB2},
                        4,
                        1},
-        RepetitionCase{
-            "a knight that goes elsewhere does not repeat", {kW1, kB1, kW2, {71, 50}}, 0, 0},
+        RepetitionCase{"a knight that goes elsewhere does not repeat",
+                       kStartFen,
+                       {kW1, kB1, kW2, {"b8", "a6"}},
+                       0,
+                       0},
         RepetitionCase{"a cycle and one move more: the position after the first move",
+                       kStartFen,
                        {kW1, kB1, kW2, kB2, kW1},
                        0,
-                       1}));
+                       1},
+        // The same squares left and entered, but other men on them.
+        RepetitionCase{"the rook and the queen changed places",
+                       kRookAndQueen,
+                       {{"a1", "b1"},
+                        {"i8", "i7"},
+                        {"a3", "a1"},
+                        {"i7", "i8"},
+                        {"b1", "b3"},
+                        {"i8", "i7"},
+                        {"b3", "a3"},
+                        {"i7", "i8"}},
+                       0,
+                       0},
+        // The same men on the same squares, with the other side to move.
+        RepetitionCase{"the same board with Black to move",
+                       kRookAndQueen,
+                       {{"j1", "i1"}, {"i8", "i7"}, {"i1", "i2"}, {"i7", "i8"}, {"i2", "j1"}},
+                       0,
+                       0},
+        RepetitionCase{
+            "the same board with the same side to move after the triangle",
+            kRookAndQueen,
+            {{"j1", "i1"}, {"i8", "i7"}, {"i1", "i2"}, {"i7", "h7"}, {"i2", "j1"}, {"h7", "i8"}},
+            0,
+            1}));
 
 }  // namespace

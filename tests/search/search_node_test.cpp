@@ -154,20 +154,55 @@ TEST_F(SearchNodeTest, AThirdOccurrenceIsADrawWorthTheContempt) {
     EXPECT_FALSE(other->flags & kDrawFlag);
 }
 
-TEST_F(SearchNodeTest, TheHundredthReversiblePlyIsADraw) {
-    const Side side = SetPosition(kKnightsFen);
+// Whether `node` leaves the king of `side` to be taken.
+bool IntoCheck(Side side, MoveNode node) {
+    int16_t capturedKind, capturedSide, fromValue, toValue, change;
+    ApplyMove(side, node, capturedKind, capturedSide, fromValue, toValue, change);
+    const bool attacked = SquareAttacked(pos.pieceList[side][0], opposite[side]) != 0;
+    RetractMove(side, node, capturedKind, capturedSide, fromValue, toValue);
+    return attacked;
+}
+
+TEST_F(SearchNodeTest, TheHundredthReversiblePlyIsADrawForEveryLegalMove) {
+    // The rook on e7 guards e1 and e2: the king may not go there.
+    const Side side = SetPosition("1n3k4/4r5/10/10/10/10/10/1N3K4 w - - 0 1");
     pos.gameLength = 150;
     pos.lastIrreversible = 51;  // the root move is the 100th ply after it
     computer = kBlack;
     contempt = 15;
     PrepareRoot(side, 1);
     SearchRoot(side, 1);
+    int intoCheck = 0;
     for (int16_t i = plyStart[1]; i < plyStart[2]; ++i) {
         const MoveNode& node = moveBuffer[i];
-        if (node.score < -9000) continue;  // into check
+        if (IntoCheck(side, node)) {
+            // No draw rule makes a move into check playable.
+            ++intoCheck;
+            EXPECT_FALSE(node.flags & kDrawFlag) << node.from << "-" << node.to;
+            EXPECT_LT(node.score, -9000) << node.from << "-" << node.to;
+            continue;
+        }
         EXPECT_TRUE(node.flags & kDrawFlag) << node.from << "-" << node.to;
         EXPECT_EQ(node.score, -15) << node.from << "-" << node.to;
     }
+    EXPECT_EQ(intoCheck, 2);
+}
+
+TEST_F(SearchNodeTest, TheKingCaptureTestComesBeforeTheRepetitionTest) {
+    // A position in which White could take the king on a8 (read with Black to
+    // move), reached again after a knight and king cycle: not a draw but a
+    // king to take.
+    SetPosition("k9/10/10/10/10/10/10/RN7K b - - 0 1");
+    Play(kWhite, MoveOf("b1", "c3"));
+    Play(kBlack, MoveOf("a8", "b8"));
+    Play(kWhite, MoveOf("c3", "b1"));
+    Play(kBlack, MoveOf("b8", "a8"));
+    ASSERT_EQ(CountRepetitions(), 1);
+    iterationDepth = 2;
+    Move line[kMaxPly] = {};
+    int16_t repetitions = -1;
+    EXPECT_EQ(SearchNode(kWhite, 2, 1, -9000, 9000, line, repetitions), 10001 - 2);
+    EXPECT_EQ(repetitions, 0);
 }
 
 TEST_F(SearchNodeTest, AMoveThatRaisesAlphaEarnsTheRemainingDepth) {

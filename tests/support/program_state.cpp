@@ -19,6 +19,7 @@ void ResetProgramState() {
     flags = Flags{};
     std::memset(gameRecord, 0, sizeof(GameRecord) * kGameRecordSize);
     std::memset(promotionAtPly, 0, sizeof promotionAtPly);
+    std::memset(capturedIndexAtPly, 0, sizeof capturedIndexAtPly);
     std::memset(moveBuffer, 0, sizeof(MoveNode) * kMoveBufferSize);
     std::memset(plyStart, 0, sizeof plyStart);
     std::memset(history, 0, kHistorySize);
