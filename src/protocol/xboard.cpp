@@ -206,6 +206,9 @@ int64_t SearchCentiseconds() {
 
 void SendThinking(int16_t score, const Move* line, char) {
     if (!flags.post || session.activity == Activity::kIdle) return;
+    // An iteration cut short before its first move had a score shows only
+    // the ordering score of the first root move, and no line.
+    if (line[1] == 0 || score > 10001 || score < -10001) return;
     std::string pv;
     for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
         if (!pv.empty()) pv += ' ';
