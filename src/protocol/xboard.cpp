@@ -50,6 +50,14 @@ struct Session {
     Activity activity = Activity::kIdle;
     // A command that came during the search wants its move not played.
     bool discardMove = false;
+    // A command stopped the search; thinking on the opponent's time or
+    // analysing goes on once it has been carried out.
+    bool interrupted = false;
+    // What the search left for its continuation belongs to the position on
+    // the board: a search on the opponent's time cut short by a command that
+    // left the position alone, or one whose expected reply has just come.
+    bool ponderResumable = false;
+    bool replyExpected = false;
     // The reply the last search on the opponent's time assumed.
     Move ponderMove = 0;
     std::deque<std::string> pending;
@@ -169,6 +177,8 @@ PieceKind PromotionOf(const MoveNode& node) {
 
 // Forgets any search kept for its continuation.
 void DropSearch() {
+    session.ponderResumable = false;
+    session.replyExpected = false;
     iterationDepth = 0;
     ponderCredit = 0;
     session.ponderMove = 0;
@@ -262,6 +272,7 @@ void TakeLineDuringSearch(const std::string& line) {
     if (word == "?" || CarriedOutDuringSearch(line)) return;
     session.pending.push_back(line);
     flags.timeUp = 1;
+    session.interrupted = true;
 }
 
 void CheckProtocolClock(int16_t mode) {
@@ -351,7 +362,8 @@ void NewGame() {
     ResetGameState();
     flags.post = post;
     StartPosition(kVarnoStartFen);
-    session.force = false;
+    // A new game in analysis stays in analysis, which is force mode.
+    session.force = session.analysing;
     session.engineSide = kBlack;
     session.depthCap = 0;
     session.control.perMoveMs = 0;
@@ -359,6 +371,12 @@ void NewGame() {
 }
 
 void Think() {
+    if (!session.replyExpected) {
+        iterationDepth = 0;
+        ponderCredit = 0;
+    }
+    session.replyExpected = false;
+    session.ponderResumable = false;
     const Side side = session.engineSide;
     computer = side;
     flags.gameOver = 0;
@@ -401,6 +419,7 @@ void Think() {
 // last search expected, as the console does on the human's time.
 void Ponder() {
     session.ponderDone = true;
+    session.interrupted = false;
     const Side opponentSide = protocolGame.toMove;
     const Move guess = hintMove;
     if (guess == 0) return;
@@ -424,6 +443,12 @@ void Ponder() {
     computer = session.engineSide;
     flags.easy = 0;
     ApplyDepthCap();
+    if (!session.ponderResumable) {
+        iterationDepth = 0;
+        ponderCredit = 0;
+    }
+    session.ponderResumable = false;
+    const bool continuing = iterationDepth > 0;
     session.activity = Activity::kPondering;
     const int64_t start = Now();
     session.moveStartMs = start;
@@ -436,12 +461,19 @@ void Ponder() {
     pos.lastMoveFrom = savedFrom;
     pos.lastMoveTo = savedTo;
     if (iterationDepth > 0) --iterationDepth;
-    ponderCredit = static_cast<int32_t>(Now() - start);
+    ponderCredit = (continuing ? ponderCredit : 0) + static_cast<int32_t>(Now() - start);
     session.ponderMove = MakeMoveWord(node.from, node.to);
+    // Cut short by a command that left the position alone, the search goes
+    // on after it.
+    if (session.interrupted && session.pending.size() > 0) {
+        session.ponderDone = false;
+        session.ponderResumable = true;
+    }
 }
 
 void Analyse() {
     session.analysisDone = true;
+    session.interrupted = false;
     if (JudgeGame() != GameEnd::kNotOver) return;
     const Side side = protocolGame.toMove;
     computer = side;
@@ -454,6 +486,8 @@ void Analyse() {
     session.activity = Activity::kIdle;
     iterationDepth = 0;
     ponderCredit = 0;
+    // Cut short by a command, the analysis starts again after it.
+    if (session.interrupted) session.analysisDone = false;
 }
 
 // ---- Commands ----
@@ -481,6 +515,8 @@ void UserMove(const std::string& text) {
         iterationDepth = 0;
         ponderCredit = 0;
     }
+    session.replyExpected = expected;
+    session.ponderResumable = false;
     session.ponderMove = 0;
     session.ponderDone = false;
     session.analysisDone = false;
@@ -612,10 +648,12 @@ void Handle(const std::string& line) {
         session.force = true;
         DropSearch();
     } else if (word == "go") {
+        DropSearch();
         session.force = false;
         session.engineSide = protocolGame.toMove;
         if (session.gameOver) SendResultIfOver();
     } else if (word == "playother") {
+        DropSearch();
         session.force = false;
         session.engineSide = opposite[protocolGame.toMove];
         session.ponderDone = false;
