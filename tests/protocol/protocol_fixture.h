@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,13 +40,35 @@ class ProtocolTest : public ::testing::Test {
         Exchange({"new", "variant " + variant, "force"});
     }
 
+    // "ply score time nodes" and a line of moves, as in "5 -12 31 40215 e2e4 e7e5".
     static bool IsThinkingLine(const std::string& line) {
-        static const std::regex thinking(R"(^\d+ -?\d+ \d+ \d+( [a-j][1-8][a-j][1-8][qrbnac]?)*$)");
-        return std::regex_match(line, thinking);
+        std::size_t i = 0;
+        for (int field = 0; field < 4; ++field) {
+            if (field == 1 && i < line.size() && line[i] == '-') ++i;
+            const std::size_t digits = i;
+            while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+            if (i == digits) return false;
+            if (i == line.size()) return field == 3;
+            if (line[i++] != ' ') return false;
+        }
+        for (std::size_t start = i; start <= line.size();) {
+            std::size_t end = line.find(' ', start);
+            if (end == std::string::npos) end = line.size();
+            if (!IsMoveText(line.substr(start, end - start))) return false;
+            start = end + 1;
+        }
+        return true;
     }
     static bool IsMoveLine(const std::string& line) {
-        static const std::regex move(R"(^move [a-j][1-8][a-j][1-8][qrbnac]?$)");
-        return std::regex_match(line, move);
+        return line.rfind("move ", 0) == 0 && IsMoveText(line.substr(5));
+    }
+    // A move in XBoard's coordinate form on this board.
+    static bool IsMoveText(const std::string& text) {
+        auto file = [](char c) { return c >= 'a' && c <= 'j'; };
+        auto rank = [](char c) { return c >= '1' && c <= '8'; };
+        if (text.size() != 4 && text.size() != 5) return false;
+        if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
+        return text.size() == 4 || std::string("qrbnac").find(text[4]) != std::string::npos;
     }
 
     EnginePipe engine;
