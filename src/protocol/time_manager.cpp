@@ -42,7 +42,7 @@ MoveAllowance AllowanceFor(const TimeControl& control, int64_t clockMs, int32_t 
         budget = 2 * static_cast<int64_t>(ControlMoveBudget(
                          static_cast<int16_t>(std::min<int32_t>(m, 9999)), Clamp32(clockMs),
                          kMoveOverheadMs, mps));
-        cap = m > 1 ? (clockMs - kFlagReserveMs) / 2 : clockMs - kFlagReserveMs;
+        cap = m > 1 ? (clockMs - kFlagReserveMs) / 3 : clockMs - kFlagReserveMs;
     } else {
         budget = clockMs / 20 + control.incrementMs * 9 / 10;
         cap = clockMs / 3;

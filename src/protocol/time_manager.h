@@ -10,9 +10,9 @@
 // - "level 0 T I", a whole game with an increment: a twentieth of the time
 //   left plus nine tenths of the increment.
 // The search may stretch its budget when its score falls; the hard limit
-// caps that at four budgets, at a third of the time left in an incremental
-// game, at half of it while more than one move of the period is left, and
-// never within the reserve of the flag.
+// caps that at four budgets, at a third of the time left (all of it but the
+// reserve for the last move of a period), and never within the reserve of
+// the flag.
 #pragma once
 
 #include <cstdint>

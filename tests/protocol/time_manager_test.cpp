@@ -94,11 +94,8 @@ TEST(AllowanceTest, HardLimitStaysClearOfTheFlag) {
                 EXPECT_LE(a.budget, a.hardLimit);
                 EXPECT_LE(a.hardLimit, std::max<int64_t>(clock - kFlagReserveMs, 10))
                     << mps << " " << clock << " " << movesLeft;
-                if (mps == 0) {
-                    EXPECT_LE(a.hardLimit, clock / 3 + 10);
-                }
-                if (mps > 0 && movesLeft > 1) {
-                    EXPECT_LE(a.hardLimit, clock / 2);
+                if (mps == 0 || movesLeft > 1) {
+                    EXPECT_LE(a.hardLimit, std::max<int64_t>(clock / 3, 10));
                 }
             }
         }
