@@ -116,6 +116,40 @@ TEST_F(ProtocolCommands, PonderingKeepsAnsweringPingAtOnce) {
     EXPECT_TRUE(engine.WaitForPrefix("move ", 3000).has_value());
 }
 
+// After its move the program thinks on the reply it expects. A command that
+// leaves the position alone does not lose that search, and when the reply
+// comes the search goes on where it was, deeper than one ply; any other reply
+// starts a new search from its first iteration.
+TEST_F(ProtocolCommands, ExpectedReplyContinuesTheSearchOnTheOpponentsTime) {
+    for (const bool expected : {true, false}) {
+        Exchange({"new", "hard", "post", "st 2"});
+        ASSERT_TRUE(engine.Send("usermove e2e4"));
+        ASSERT_TRUE(engine.WaitForPrefix("move "));
+        // Long enough on the opponent's time for the first iterations to be
+        // over; then the reply it expects, which "hint" tells without
+        // spoiling the search.
+        engine.WaitForPrefix("never", 1500);
+        ASSERT_TRUE(engine.Send("hint"));
+        const auto hint = engine.WaitForPrefix("Hint: ");
+        ASSERT_TRUE(hint.has_value());
+        const std::string predicted = hint->substr(6);
+        const std::string reply = expected ? predicted : (predicted == "a2a3" ? "j2j3" : "a2a3");
+        const std::size_t sent = engine.Lines().size();
+        ASSERT_TRUE(engine.Send("usermove " + reply));
+        ASSERT_TRUE(engine.WaitForPrefix("move ", 5000));
+        // The lines up to the move; after it the next search on the
+        // opponent's time begins.
+        bool firstIteration = false;
+        for (std::size_t i = sent; i < engine.Lines().size(); ++i) {
+            const std::string& line = engine.Lines()[i];
+            if (line.rfind("move ", 0) == 0) break;
+            if (IsThinkingLine(line) && line.rfind("1 ", 0) == 0) firstIteration = true;
+        }
+        EXPECT_EQ(firstIteration, !expected) << reply << (expected ? " expected" : " unexpected");
+        Exchange({"force"});
+    }
+}
+
 // Each refused line gets its reply, and the game goes on as if it had not
 // come: the start position with White to move, the program playing Black.
 struct ErrorCase {
