@@ -81,13 +81,18 @@ bool ReadLevel(const std::string& moves, const std::string& base, const std::str
                TimeControl& control) {
     int64_t mps = 0;
     if (!ReadWhole(moves, 0, moves.size(), mps) || mps > 9999) return false;
+    // Minutes, or minutes:seconds; what follows them (a later protocol may
+    // append the next period's time, as in "25+5") is not read.
     int64_t minutes = 0;
     int64_t seconds = 0;
-    const std::size_t colon = base.find(':');
-    if (colon == std::string::npos) {
-        if (!ReadWhole(base, 0, base.size(), minutes)) return false;
-    } else if (!ReadWhole(base, 0, colon, minutes) ||
-               !ReadWhole(base, colon + 1, base.size(), seconds)) {
+    auto digitsEnd = [&base](std::size_t from) {
+        while (from < base.size() && base[from] >= '0' && base[from] <= '9') ++from;
+        return from;
+    };
+    const std::size_t minutesEnd = digitsEnd(0);
+    if (!ReadWhole(base, 0, minutesEnd, minutes)) return false;
+    if (minutesEnd < base.size() && base[minutesEnd] == ':' &&
+        !ReadWhole(base, minutesEnd + 1, digitsEnd(minutesEnd + 1), seconds)) {
         return false;
     }
     int64_t incrementMs = 0;

@@ -38,7 +38,8 @@ constexpr int64_t kFlagReserveMs = 100;
 MoveAllowance AllowanceFor(const TimeControl& control, int64_t clockMs, int32_t movesLeft);
 
 // Reads the three fields of "level": moves per period, minutes or
-// minutes:seconds, and seconds of increment (a fraction allowed). False, with
+// minutes:seconds (anything after them ignored), and seconds of increment (a
+// fraction allowed). False, with
 // `control` untouched, when one of them is not such a number.
 bool ReadLevel(const std::string& moves, const std::string& base, const std::string& increment,
                TimeControl& control);

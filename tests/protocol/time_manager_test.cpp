@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"0", "0:20", "0.2", true, 0, 20000, 200},   // fractional seconds
                       LevelCase{"0", "1:05", "1.25", true, 0, 65000, 1250},
                       LevelCase{"0", "0", "2", true, 0, 0, 2000},           // increment only
+                      LevelCase{"40", "25+5", "0", true, 40, 1500000, 0},   // a later period's time
+                      LevelCase{"40", "0:30+5", "0", true, 40, 30000, 0},
                       LevelCase{"40", "x", "0", false, 0, 0, 0},
                       LevelCase{"-1", "5", "0", false, 0, 0, 0},
                       LevelCase{"40", "5:", "0", false, 0, 0, 0},
