@@ -127,6 +127,49 @@ TEST_F(ProtocolMoves, UndoAndRemoveTakeMovesBack) {
     EXPECT_EQ(lines[0], "Error (command not legal now): undo");
 }
 
+// A move that ends the game, whichever side plays it, is followed by the
+// result; until then no move brings one.
+struct GameEndCase {
+    const char* setup;  // "setboard ..."
+    std::vector<const char*> moves;
+    const char* result;
+};
+
+class ProtocolGameEnd : public ProtocolTest, public ::testing::WithParamInterface<GameEndCase> {};
+
+TEST_P(ProtocolGameEnd, ResultFollowsTheMoveThatEndsTheGame) {
+    const GameEndCase& c = GetParam();
+    Exchange({"new", "force", c.setup});
+    for (std::size_t i = 0; i < c.moves.size(); ++i) {
+        const std::vector<std::string> lines = Exchange({std::string("usermove ") + c.moves[i]});
+        if (i + 1 < c.moves.size()) {
+            EXPECT_TRUE(lines.empty()) << c.moves[i];
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << c.moves[i];
+            EXPECT_EQ(lines[0], c.result);
+        }
+    }
+    // The game is over: asked to play on, the program repeats the verdict
+    // and plays no move.
+    const std::vector<std::string> lines = Exchange({"go"});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameEnds, ProtocolGameEnd,
+    ::testing::Values(
+        GameEndCase{"setboard 5k4/10/5K4/10/10/10/10/R9 w - - 0 1", {"a1a8"}, "1-0 {White mates}"},
+        GameEndCase{"setboard r9/10/10/10/10/5k4/10/5K4 b - - 0 1", {"a8a1"}, "0-1 {Black mates}"},
+        GameEndCase{"setboard k9/10/10/10/10/10/10/1Q7K w - - 0 1", {"b1b6"},
+                    "1/2-1/2 {Stalemate}"},
+        // After e7e5 the knights go out and back twice: the position after
+        // e7e5 comes a third time with the last move.
+        GameEndCase{"setboard rnbaqkcbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBAQKCBNR w KQkq - 0 1",
+                    {"e2e4", "e7e5", "b1c3", "b8c6", "c3b1", "c6b8", "b1c3", "b8c6", "c3b1",
+                     "c6b8"},
+                    "1/2-1/2 {Draw by repetition}"}));
+
 TEST_F(ProtocolMoves, BareMovesAreTakenAsUserMoves) {
     StartForced();
     EXPECT_TRUE(Exchange({"e2e4"}).empty());
