@@ -64,10 +64,12 @@ bool IsLegal(Side side, const MoveNode& node) {
     return legal;
 }
 
-// An empty game record under the position just set up.
+// An empty game record under the position just set up. The position set up
+// is the first of the game for the repetition and fifty-move rules, so the
+// count of reversible plies starts before the first move.
 void StartRecord() {
     pos.gameLength = 0;
-    pos.lastIrreversible = 1;
+    pos.lastIrreversible = 0;
     ClearRepetitionCounts();
 }
 

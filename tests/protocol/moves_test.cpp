@@ -170,6 +170,37 @@ INSTANTIATE_TEST_SUITE_P(
                      "c6b8"},
                     "1/2-1/2 {Draw by repetition}"}));
 
+// Fifty moves of each side without a capture or a pawn move: White's rook
+// snakes over files a to h of ranks 2 to 7 and then its king walks along the
+// first rank, so no position comes twice, while Black's king steps between
+// j8 and i8. The result comes with Black's fiftieth move, not before.
+TEST_F(ProtocolMoves, FiftyMoveRuleEndsTheGameAtTheHundredthPly) {
+    std::vector<std::string> white;
+    for (int rank = 2; rank <= 7; ++rank) {
+        for (int i = 0; i < 8; ++i) {
+            const char file = static_cast<char>(rank % 2 == 0 ? 'a' + i : 'h' - i);
+            white.push_back(std::string(1, file) + static_cast<char>('0' + rank));
+        }
+    }
+    std::vector<std::string> moves;
+    for (std::size_t i = 1; i < white.size(); ++i) moves.push_back(white[i - 1] + white[i]);
+    for (char file = 'j'; file > 'a' && moves.size() < 50; --file)
+        moves.push_back(std::string(1, file) + "1" + static_cast<char>(file - 1) + "1");
+    ASSERT_EQ(moves.size(), 50u);
+
+    Exchange({"new", "force", "setboard 9k/10/10/10/10/10/R9/9K w - - 0 1"});
+    for (int ply = 0; ply < 100; ++ply) {
+        const std::string move = ply % 2 == 0 ? moves[ply / 2] : (ply % 4 == 1 ? "j8i8" : "i8j8");
+        const std::vector<std::string> lines = Exchange({"usermove " + move});
+        if (ply < 99) {
+            ASSERT_TRUE(lines.empty()) << "ply " << ply + 1 << " " << move << ": " << lines[0];
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0], "1/2-1/2 {50 move rule}");
+        }
+    }
+}
+
 TEST_F(ProtocolMoves, BareMovesAreTakenAsUserMoves) {
     StartForced();
     EXPECT_TRUE(Exchange({"e2e4"}).empty());
