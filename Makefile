@@ -16,6 +16,8 @@ PREFIX ?= /usr/local
 DEB_BUILD_DIR ?= build-deb
 # XBoard under a virtual X server reads back the PGN files the game writes.
 TEST_PACKAGES += xboard xvfb xauth
+# The protocol's real-client test: XBoard on a virtual X server against Fairy-Max.
+TEST_PACKAGES += fairymax
 
 .PHONY: run test build game deps test-deps clean install uninstall deb deb-check fuzz fuzz-build fuzz-replay soak
 

@@ -18,12 +18,7 @@ int16_t controlMinutes = 0;
 int16_t moveOverhead = 0;
 int32_t level = 0;
 int32_t moveStart = 0;
-int32_t moveElapsed = 0;
 int32_t lastElapsed = 0;
-int32_t moveBudget = 0;
-int32_t budgetExtension = 0;
-int32_t ponderCredit = 0;
-int32_t nextClockCheck = 0;
 int32_t nodeRate = 0;
 
 namespace {

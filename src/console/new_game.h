@@ -5,8 +5,6 @@
 #pragma once
 
 #include "board/board_model.h"
-
-// The reply expected from White at the start of a game: e2-e4.
-inline constexpr Move kOpeningHint = MakeMoveWord(14, 34);
+#include "search/game_reset.h"  // kOpeningHint
 
 void StartNewGame();

@@ -1,8 +1,6 @@
 #include "console/players.h"
 
-Side computer = kBlack;
 Side opponent = kWhite;
-Side sideToMove = kWhite;
 Side firstMover = kWhite;
 
 Side GameSideToMove() {

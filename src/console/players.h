@@ -2,10 +2,9 @@
 #pragma once
 
 #include "board/board_model.h"
+#include "search/front_end.h"  // computer, sideToMove
 
-extern Side computer;    // the side the program plays
 extern Side opponent;    // the side the human plays
-extern Side sideToMove;  // the side whose turn is shown
 
 // The side to move when the game record is empty: White at a new game; after
 // editing or loading, the side then to move. Each ply played or taken back

@@ -12,6 +12,7 @@
 #include "frame/flags.h"
 #include "frame/tables.h"
 #include "platform/keyboard.h"
+#include "protocol/xboard.h"
 #include "search/driver.h"
 #include "search/trans_file.h"
 
@@ -36,6 +37,16 @@ int RunProgram(int argc, char** argv) {
     if (line.maintainFile) {
         MaintainTransFile();
         return 0;
+    }
+
+    // A chess GUI or match runner announces itself with "xboard" on the first
+    // line of a pipe; then the protocol runs instead of the console, and
+    // nothing is drawn or written to files. Any other first line stays whole
+    // as the console's first input.
+    if (!InputIsTerminal() && TakeFirstLineIf("xboard")) {
+        InitDistanceTables();
+        BuildMoveTables();
+        return RunXboardProtocol();
     }
 
     level = 0;

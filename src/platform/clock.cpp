@@ -35,6 +35,12 @@ void CalendarDate(int* year, int* month, int* day) {
     *day = local.tm_mday;
 }
 
+int64_t MonotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void SetClockForTest(int32_t seconds) {
     clockState.useTestClock = true;
     clockState.testMicroseconds = seconds * kMicrosecondsPerSecond;

@@ -12,6 +12,9 @@ int64_t MonotonicMicroseconds();
 // Today's date by the local calendar (for the date of a game record).
 void CalendarDate(int* year, int* month, int* day);
 
+// Milliseconds of the same monotonic clock (the test clock does not apply).
+int64_t MonotonicMilliseconds();
+
 // Test seam: while set, MonotonicSeconds returns this value instead.
 void SetClockForTest(int32_t seconds);
 void AdvanceClockForTest(int32_t seconds);

@@ -556,6 +556,67 @@ void SetScreenRedraw(void (*redraw)()) {
     keyboard.redraw = redraw;
 }
 
+bool InputIsTerminal() {
+    return HaveTerminal();
+}
+
+bool TakeFirstLineIf(const char* text) {
+    const std::size_t length = std::strlen(text);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (Peek(i) != static_cast<unsigned char>(text[i])) return false;
+    }
+    std::size_t ending = 0;
+    if (Peek(length) == '\r') ending = 1;
+    const int after = Peek(length + ending);
+    if (after >= 0 && after != '\n') return false;
+    keyboard.start += length + ending + (after >= 0 ? 1 : 0);
+    return true;
+}
+
+bool ReadInputLine(std::string& line, std::size_t limit, bool& cut) {
+    line.clear();
+    cut = false;
+    if (Peek(0) < 0) return false;
+    for (int c = Peek(0); c >= 0; c = Peek(0)) {
+        Take();
+        if (c == '\n') break;
+        if (line.size() < limit) {
+            line.push_back(static_cast<char>(c));
+        } else {
+            cut = true;
+        }
+    }
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+namespace {
+
+bool WholeLineBuffered() {
+    if (keyboard.endOfInput) return true;
+    // A buffer full of one line's start: reading it on frees the room.
+    if (keyboard.start == 0 && keyboard.end == sizeof keyboard.buffer) return true;
+    return std::memchr(keyboard.buffer + keyboard.start, '\n', keyboard.end - keyboard.start) !=
+           nullptr;
+}
+
+}  // namespace
+
+bool InputLineWaiting() {
+    if (WholeLineBuffered()) return true;
+    if (keyboard.fromText) {
+        Refill();
+        return WholeLineBuffered();
+    }
+    // Whatever has arrived is taken in, without waiting for more.
+    for (;;) {
+        pollfd ready{0, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || ready.revents == 0) return false;
+        Refill();
+        if (WholeLineBuffered()) return true;
+    }
+}
+
 void RestoreTerminal() {
     if (keyboard.terminal == TerminalKnown::kTerminal) {
         tcsetattr(0, TCSANOW, &keyboard.original);

@@ -64,6 +64,23 @@ int WaitKey();
 // and on Ctrl-L. The line being typed is echoed again after it.
 void SetScreenRedraw(void (*redraw)());
 
+// Lines, for a program at the other end of a pipe rather than a human.
+//
+// Whether standard input is a terminal.
+bool InputIsTerminal();
+// When the first line of input is exactly `text` (then a line end, or the end
+// of input), takes that line and returns true; otherwise takes nothing, so
+// the first line stays whole for the words read after.
+bool TakeFirstLineIf(const char* text);
+// Reads the next line, without its line end (a carriage return before the
+// line feed is dropped too). At most `limit` bytes are kept; the rest of a
+// longer line is read and thrown away, and `cut` says so. Returns false when
+// input has ended before a line began.
+bool ReadInputLine(std::string& line, std::size_t limit, bool& cut);
+// Whether ReadInputLine can return without waiting: a whole line, or the end
+// of input, is there already.
+bool InputLineWaiting();
+
 // Puts the terminal back in the mode it had at start-up. Safe to call more
 // than once; also done automatically at program exit.
 void RestoreTerminal();

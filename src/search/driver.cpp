@@ -10,7 +10,7 @@
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
 #include "frame/flags.h"
-#include "search/console_hooks.h"
+#include "search/front_end.h"
 
 // iterationDepth is defined with the evaluation, which reads it from below.
 int32_t nodeCount = 0;
@@ -41,13 +41,7 @@ int32_t WithinBudgetLimit(int64_t seconds) {
 }
 
 void SetMoveBudget(Side side, int16_t mode) {
-    if (timeControlOn) {
-        moveBudget = ControlMoveBudget(periodClock.movesLeft[side], periodClock.secondsLeft[side],
-                                       moveOverhead, controlMoves);
-    } else {
-        moveBudget = WithinBudgetLimit(level);
-    }
-    if (mode == 2) moveBudget = 99999;
+    moveBudget = frontEnd->moveBudget(side, mode);
 
     // A search continued from the opponent's time has already had that time,
     // unless its score has dropped since.
@@ -65,7 +59,7 @@ void SortRootList(int16_t first) {
 }
 
 void StartNewSearch(Side side, int16_t mode) {
-    EraseAnalysis(side);
+    frontEnd->eraseAnalysis(side);
     std::memset(history, 0, kHistorySize);
     pos.lastMoveFrom = pos.lastMoveTo = kNoSquare;
     searchMemory.expectedReply = 0;
@@ -97,25 +91,25 @@ void KeepLineAsPreferred() {
 // window of the next one.
 void RunIteration(Side side) {
     ++iterationDepth;
-    ShowSearchDepth(' ');
+    frontEnd->showSearchDepth(' ');
     rootScore =
         SearchNode(side, 1, iterationDepth, rootAlpha, rootBeta, principalLine, rootRepetitions);
     KeepLineAsPreferred();
     if (rootScore < rootAlpha) {
-        ShowSearchDepth('-');
+        frontEnd->showSearchDepth('-');
         budgetExtension = 10 * moveBudget;
         rootScore = SearchNode(side, 1, iterationDepth, static_cast<int16_t>(-mateThreshold),
                                rootScore, principalLine, rootRepetitions);
     }
     if (rootScore > rootBeta && !(rootMove->flags & kDecidedFlag)) {
-        ShowSearchDepth('+');
+        frontEnd->showSearchDepth('+');
         budgetExtension = 0;
         rootScore = SearchNode(side, 1, iterationDepth, rootScore, mateThreshold, principalLine,
                                rootRepetitions);
     }
     rootScore = rootMove->score;
     if (!flags.timeUp) SortRootList(static_cast<int16_t>(plyStart[1] + 1));
-    ShowVariation(rootScore, principalLine, '.');
+    frontEnd->showVariation(rootScore, principalLine, '.');
     KeepLineAsPreferred();
 
     const bool hasSecond = plyStart[2] - plyStart[1] > 1;
@@ -182,7 +176,7 @@ void ChooseComputerMove(Side side, int16_t mode) {
     PrepareEvaluation();
     FullScore(side, rootScore);
     rootScore = BoundStaticScore(rootScore);
-    ShowMoveNumber();
+    frontEnd->showMoveNumber();
     incrementalScore = 0;
 
     if (iterationDepth == 0) StartNewSearch(side, mode);
@@ -221,7 +215,7 @@ void ChooseComputerMove(Side side, int16_t mode) {
     }
 
     hintMove = principalLine[2];
-    CheckClock(1);
+    frontEnd->checkClock(1);
 
     const bool playable = rootScore > kRootMatedScore && rootRepetitions <= 2;
     if (playable) {
@@ -235,7 +229,7 @@ void ChooseComputerMove(Side side, int16_t mode) {
     } else {
         FormatMove(0, 0, 0);
     }
-    AnnounceMove();
+    frontEnd->announceMove();
 
     if (rootScore == kRootMatedScore || rootScore == kRootMateScore) flags.gameOver = 1;
     // Without a move played the computer's side stays to move, and the game
@@ -258,10 +252,7 @@ void ChooseComputerMove(Side side, int16_t mode) {
         entry.depth = iterationDepth;
     }
 
-    if (timeControlOn) {
-        ChargeMove(side, static_cast<int64_t>(moveElapsed) + moveOverhead);
-        if (periodClock.movesLeft[side] == 0) StartControlPeriod();
-    }
+    frontEnd->chargeMove(side);
 
     if ((rootMove->flags & kDrawFlag) && flags.bothSides) flags.gameOver = 1;
     if (pos.gameLength > 470) flags.gameOver = 1;

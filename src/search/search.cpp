@@ -6,8 +6,8 @@
 #include "board/search_memory.h"
 #include "eval/evaluate.h"
 #include "frame/flags.h"
-#include "search/console_hooks.h"
 #include "search/driver.h"
+#include "search/front_end.h"
 #include "search/trans_file.h"
 #include "search/trans_table.h"
 
@@ -262,7 +262,7 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
         if (futile && node.score + s < alpha) break;
 
         if (ply == 1) {
-            if (flags.post) ShowRootMove(i, node.from, node.to);
+            if (flags.post) frontEnd->showRootMove(i, node.from, node.to);
             if (i > plyStart[1]) {
                 budgetExtension = RootBudgetExtension(best, alpha, node.score, averageScore,
                                                       scoreMargin, moveBudget);
@@ -320,11 +320,11 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
                     MoveToFront(i);
                     bestIndex = 0;
                 }
-                if (iterationDepth > 2) ShowVariation(best, line, best > beta ? '+' : '&');
+                if (iterationDepth > 2) frontEnd->showVariation(best, line, best > beta ? '+' : '&');
             }
         }
 
-        if (nodeCount > nextClockCheck) CheckClock(0);
+        if (nodeCount > nextClockCheck) frontEnd->checkClock(0);
         if (flags.timeUp) return static_cast<int16_t>(-moveScoreAtPly[ply - 1]);
     }
 

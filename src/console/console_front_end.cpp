@@ -1,0 +1,38 @@
+#include "console/console_front_end.h"
+
+#include "console/announce.h"
+#include "console/clock.h"
+#include "console/status_panel.h"
+#include "search/driver.h"
+
+namespace {
+
+// Seconds for one move: the time control's share, or the fixed time per
+// move; thinking on the human's time has no budget to speak of.
+int32_t ConsoleMoveBudget(Side side, int16_t mode) {
+    if (mode == 2) return 99999;
+    if (timeControlOn) {
+        return ControlMoveBudget(periodClock.movesLeft[side], periodClock.secondsLeft[side],
+                                 moveOverhead, controlMoves);
+    }
+    if (level > kMaxMoveBudget) return kMaxMoveBudget;
+    if (level < -kMaxMoveBudget) return -kMaxMoveBudget;
+    return level;
+}
+
+// Under a time control the move's seconds and the overhead come off the
+// side's period, and a period whose moves are all played starts anew.
+void ChargeConsoleMove(Side side) {
+    if (!timeControlOn) return;
+    ChargeMove(side, static_cast<int64_t>(moveElapsed) + moveOverhead);
+    if (periodClock.movesLeft[side] == 0) StartControlPeriod();
+}
+
+}  // namespace
+
+const FrontEnd consoleFrontEnd = {
+    ConsoleMoveBudget, ShowMoveNumber, EraseAnalysis, ShowSearchDepth, ShowRootMove,
+    ShowVariation,     CheckClock,     AnnounceMove,  ChargeConsoleMove,
+};
+
+const FrontEnd* frontEnd = &consoleFrontEnd;

@@ -1,0 +1,8 @@
+// Whole lines to standard output, for a program at the other end of a pipe:
+// each line goes out at once, ended by a line feed alone, and nothing else is
+// ever mixed into them.
+#pragma once
+
+#include <string>
+
+void WriteOutputLine(const std::string& line);

@@ -1,0 +1,751 @@
+#include "protocol/xboard.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "board/board_model.h"
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "board/notation.h"
+#include "frame/flags.h"
+#include "frame/version.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/line_output.h"
+#include "protocol/protocol_game.h"
+#include "protocol/time_manager.h"
+#include "protocol/xboard_letters.h"
+#include "search/driver.h"
+#include "search/front_end.h"
+#include "search/game_reset.h"
+#include "search/search.h"
+
+namespace {
+
+// Longest line kept; the rest of a longer one is read and thrown away.
+constexpr std::size_t kLineLimit = 4096;
+// Nodes between two clock checks of a search.
+constexpr int32_t kClockCheckInterval = 50;
+// Budget of a search that only ends when input comes: pondering, analysis.
+constexpr int32_t kEndlessBudget = 100000000;
+
+constexpr const char* kVarnoSetup =
+    "setup (PNBRQ..AC............Kpnbrq..ac............k) 10x8+0_capablanca "
+    "rnbaqkcbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBAQKCBNR w KQkq - 0 1";
+
+enum class Activity { kIdle, kThinking, kPondering, kAnalysing };
+
+struct Session {
+    bool quit = false;
+    bool force = false;
+    Side engineSide = kBlack;
+    bool ponder = false;     // "hard"
+    bool analysing = false;  // between "analyze" and "exit"
+    bool analysisDone = false;
+    bool ponderDone = false;
+    bool gameOver = false;
+    Activity activity = Activity::kIdle;
+    // A command that came during the search wants its move not played.
+    bool discardMove = false;
+    // A command stopped the search; thinking on the opponent's time or
+    // analysing goes on once it has been carried out.
+    bool interrupted = false;
+    // What the search left for its continuation belongs to the position on
+    // the board: a search on the opponent's time cut short by a command that
+    // left the position alone, or one whose expected reply has just come.
+    bool ponderResumable = false;
+    bool replyExpected = false;
+    // The reply the last search on the opponent's time assumed.
+    Move ponderMove = 0;
+    std::deque<std::string> pending;
+    bool inputEnded = false;
+
+    TimeControl control;
+    int64_t clockMs[2] = {300000, 300000};
+    int16_t depthCap = 0;  // "sd"; 0 when none
+    int32_t budget = 1;
+    int32_t hardLimit = 1;
+    int64_t moveStartMs = 0;
+    int64_t lastPollMs = 0;
+
+    std::string lastThinking;
+    int16_t rootIndex = 0;
+    Square rootFrom = 0;
+    Square rootTo = 0;
+};
+
+Session session;
+
+int64_t Now() {
+    return MonotonicMilliseconds();
+}
+
+void Send(const std::string& line) {
+    WriteOutputLine(line);
+}
+
+// A text from the input as it may be shown back: printable bytes only, and
+// not too many of them.
+std::string Shown(const std::string& text) {
+    constexpr std::size_t kMost = 80;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+    }
+    if (text.size() > kMost) out += "...";
+    return out;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The words of a line, split at blanks and tabs.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        std::size_t j = i;
+        while (j < line.size() && !IsBlank(line[j])) ++j;
+        if (j > i) words.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+// What follows the first word, blanks around it removed.
+std::string Rest(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    std::size_t end = line.size();
+    while (end > i && IsBlank(line[end - 1])) --end;
+    return line.substr(i, end - i);
+}
+
+std::string FirstWord(const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    return words.empty() ? std::string() : words[0];
+}
+
+bool IsOneOf(const std::string& word, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (word == name) return true;
+    return false;
+}
+
+// Reads a plain number (an optional minus, then digits) that fits 32 bits.
+bool ReadInteger(const std::string& text, int64_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    if (i == text.size() || text.size() - i > 9) return false;
+    value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = 10 * value + (text[i] - '0');
+    }
+    if (negative) value = -value;
+    return true;
+}
+
+// A score of the search in XBoard's terms: centipawns, or 100000 + N for a
+// mate in N moves (negated when the side to move is mated).
+int32_t XboardScore(int16_t score) {
+    const int32_t magnitude = score < 0 ? -score : score;
+    if (magnitude >= 9000 && magnitude <= 9999) {
+        const int32_t ply = 9999 - magnitude;
+        const int32_t moves = (ply + 1) / 2;
+        return score > 0 ? 100000 + moves : -100000 - moves;
+    }
+    return score;
+}
+
+PieceKind PromotionOf(const MoveNode& node) {
+    return (node.flags & kPromotionFlag) ? static_cast<PieceKind>(node.flags & kPromotionKindMask)
+                                         : kNone;
+}
+
+// Forgets any search kept for its continuation.
+void DropSearch() {
+    session.ponderResumable = false;
+    session.replyExpected = false;
+    iterationDepth = 0;
+    ponderCredit = 0;
+    session.ponderMove = 0;
+    session.ponderDone = false;
+    session.analysisDone = false;
+}
+
+void ApplyDepthCap() {
+    depthLimit = session.depthCap > 0 ? session.depthCap : kMaxIterationDepth;
+}
+
+// ---- The front end the search talks to ----
+
+int32_t ProtocolMoveBudget(Side, int16_t mode) {
+    return mode == 2 ? kEndlessBudget : session.budget;
+}
+
+void Nothing() {}
+void NoDepthMark(char) {}
+
+void EraseThinking(Side) {
+    session.lastThinking.clear();
+}
+
+void NoteRootMove(int16_t index, Square from, Square to) {
+    session.rootIndex = index;
+    session.rootFrom = from;
+    session.rootTo = to;
+}
+
+int64_t SearchCentiseconds() {
+    const int64_t elapsed = Now() - session.moveStartMs;
+    return elapsed > 0 ? elapsed / 10 : 0;
+}
+
+void SendThinking(int16_t score, const Move* line, char) {
+    if (!flags.post || session.activity == Activity::kIdle) return;
+    // An iteration cut short before its first move had a score shows only
+    // the ordering score of the first root move, and no line.
+    if (line[1] == 0 || score > 10001 || score < -10001) return;
+    std::string pv;
+    for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
+        if (!pv.empty()) pv += ' ';
+        pv += MoveToXboard(static_cast<Square>(line[i] >> 8), static_cast<Square>(line[i] & 0xFF),
+                           kNone);
+    }
+    char head[96];
+    std::snprintf(head, sizeof head, "%d %ld", static_cast<int>(iterationDepth),
+                  static_cast<long>(XboardScore(score)));
+    const std::string key = std::string(head) + " " + pv;
+    if (key == session.lastThinking) return;
+    session.lastThinking = key;
+    char full[160];
+    std::snprintf(full, sizeof full, "%s %ld %ld ", head, static_cast<long>(SearchCentiseconds()),
+                  static_cast<long>(nodeCount));
+    Send(std::string(full) + pv);
+}
+
+void SendStatus() {
+    const int total = plyStart[2] - plyStart[1];
+    int left = total - (session.rootIndex - plyStart[1]) - 1;
+    if (left < 0) left = 0;
+    char text[160];
+    std::snprintf(text, sizeof text, "stat01: %ld %ld %d %d %d %s",
+                  static_cast<long>(SearchCentiseconds()), static_cast<long>(nodeCount),
+                  static_cast<int>(iterationDepth), left, total,
+                  MoveToXboard(session.rootFrom, session.rootTo, kNone).c_str());
+    Send(text);
+}
+
+// Commands that may be carried out in the middle of a search on the
+// opponent's time or of an analysis, since they leave the position alone.
+bool CarriedOutDuringSearch(const std::string& line);
+
+// A line that came while the search was running.
+void TakeLineDuringSearch(const std::string& line) {
+    const std::string word = FirstWord(line);
+    if (session.activity == Activity::kThinking) {
+        if (word == "?") {
+            flags.timeUp = 1;
+            return;
+        }
+        session.pending.push_back(line);
+        if (IsOneOf(word, {"quit", "force", "new", "result", "setboard", "undo", "remove",
+                           "analyze", "exit", "variant", "go", "playother"})) {
+            flags.timeUp = 1;
+            session.discardMove = true;
+        }
+        return;
+    }
+    if (word == "?" || CarriedOutDuringSearch(line)) return;
+    session.pending.push_back(line);
+    flags.timeUp = 1;
+    session.interrupted = true;
+}
+
+void CheckProtocolClock(int16_t mode) {
+    const int64_t now = Now();
+    moveElapsed = static_cast<int32_t>(now - session.moveStartMs);
+    if (moveElapsed < 0) moveElapsed = 0;
+    if (mode == 1) {
+        session.moveStartMs = now;
+        return;
+    }
+    nextClockCheck = nodeCount + kClockCheckInterval;
+    // The first iteration is never cut short by time.
+    if (session.activity == Activity::kThinking && iterationDepth > 1 &&
+        (moveElapsed > static_cast<int64_t>(moveBudget) + budgetExtension ||
+         moveElapsed > session.hardLimit)) {
+        flags.timeUp = 1;
+    }
+    if (now == session.lastPollMs) return;
+    session.lastPollMs = now;
+    while (!flags.timeUp && InputLineWaiting()) {
+        std::string line;
+        bool cut = false;
+        if (!ReadInputLine(line, kLineLimit, cut)) {
+            session.inputEnded = true;
+            session.pending.push_back("quit");
+            flags.timeUp = 1;
+            session.discardMove = true;
+            return;
+        }
+        if (cut) line = "\x01" + line;  // no command: answered as unknown
+        TakeLineDuringSearch(line);
+    }
+}
+
+void AnnounceProtocolMove() {
+    if (session.discardMove || moveText1[0] == '\0') return;
+    const MoveNode node = *rootMove;
+    Send("move " + MoveToXboard(node.from, node.to, PromotionOf(node)));
+    NoteGameMove(node);
+}
+
+// The engine's own clock, for the games where XBoard sends no "time".
+void ChargeProtocolMove(Side side) {
+    if (session.discardMove) return;
+    session.clockMs[side] -= moveElapsed;
+    session.clockMs[side] += session.control.incrementMs;
+    const int32_t mps = session.control.movesPerPeriod;
+    if (mps > 0 && CountMovesOf(side) % mps == 0) session.clockMs[side] += session.control.periodMs;
+}
+
+const FrontEnd protocolFrontEnd = {
+    ProtocolMoveBudget, Nothing,         EraseThinking,        NoDepthMark,        NoteRootMove,
+    SendThinking,       CheckProtocolClock, AnnounceProtocolMove, ChargeProtocolMove,
+};
+
+// ---- The game ----
+
+void SendResultIfOver() {
+    const GameEnd end = JudgeGame();
+    if (end == GameEnd::kNotOver) return;
+    session.gameOver = true;
+    Send(ResultText(end));
+}
+
+// The game is over when the position is; nothing is sent.
+void JudgeQuietly() {
+    session.gameOver = JudgeGame() != GameEnd::kNotOver;
+}
+
+void ResetClocks() {
+    session.clockMs[kWhite] = session.clockMs[kBlack] =
+        session.control.periodMs > 0 ? session.control.periodMs : session.control.incrementMs;
+}
+
+void StartPosition(const char* fen) {
+    std::string error;
+    StartGameFrom(fen, error);
+    session.gameOver = false;
+    hintMove = kOpeningHint;
+    DropSearch();
+}
+
+void NewGame() {
+    // The thinking output and pondering are settings of the session, not
+    // of one game.
+    const int16_t post = flags.post;
+    ResetGameState();
+    flags.post = post;
+    StartPosition(kVarnoStartFen);
+    // A new game in analysis stays in analysis, which is force mode.
+    session.force = session.analysing;
+    session.engineSide = kBlack;
+    session.depthCap = 0;
+    session.control.perMoveMs = 0;
+    ResetClocks();
+}
+
+void Think() {
+    if (!session.replyExpected) {
+        iterationDepth = 0;
+        ponderCredit = 0;
+    }
+    session.replyExpected = false;
+    session.ponderResumable = false;
+    const Side side = session.engineSide;
+    computer = side;
+    flags.gameOver = 0;
+    flags.easy = session.ponder ? 0 : 1;
+    ApplyDepthCap();
+    const int32_t mps = session.control.movesPerPeriod;
+    const int32_t movesLeft = mps > 0 ? mps - CountMovesOf(side) % mps : 0;
+    const MoveAllowance allowance = AllowanceFor(session.control, session.clockMs[side], movesLeft);
+    session.budget = allowance.budget;
+    session.hardLimit = allowance.hardLimit;
+    session.discardMove = false;
+    session.activity = Activity::kThinking;
+    session.moveStartMs = Now();
+    session.lastPollMs = 0;
+    moveText1[0] = '\0';
+    ChooseComputerMove(side, 1);
+    session.activity = Activity::kIdle;
+    session.ponderMove = 0;
+    session.ponderDone = false;
+    if (session.discardMove) {
+        // The move was played on the board but not sent: the game goes back
+        // to where it stood.
+        TakeBackMoves(0);
+        session.discardMove = false;
+        DropSearch();
+        return;
+    }
+    if (moveText1[0] == '\0') {
+        // No move to play: the game is over by rule, or the program can go
+        // on no longer.
+        const GameEnd end = JudgeGame();
+        Send(end == GameEnd::kNotOver ? std::string("resign") : std::string(ResultText(end)));
+        session.gameOver = true;
+        return;
+    }
+    SendResultIfOver();
+}
+
+// Thinks on the opponent's time about the position after the reply the
+// last search expected, as the console does on the human's time.
+void Ponder() {
+    session.ponderDone = true;
+    session.interrupted = false;
+    const Side opponentSide = protocolGame.toMove;
+    const Move guess = hintMove;
+    if (guess == 0) return;
+    const Square from = static_cast<Square>(guess >> 8);
+    const Square to = static_cast<Square>(guess & 0xFF);
+    MoveNode node{};
+    if (!FindLegalMove(opponentSide, from, to, kNone, node) &&
+        !FindLegalMove(opponentSide, from, to, kQueen, node)) {
+        return;
+    }
+    const int16_t savedEp = pos.epSquare;
+    const Square savedFrom = pos.lastMoveFrom;
+    const Square savedTo = pos.lastMoveTo;
+    int16_t capturedKind = 0;
+    int16_t capturedSide = kNeutral;
+    int16_t fromValue = 0;
+    int16_t toValue = 0;
+    int16_t change = 0;
+    ApplyMove(opponentSide, node, capturedKind, capturedSide, fromValue, toValue, change);
+
+    computer = session.engineSide;
+    flags.easy = 0;
+    ApplyDepthCap();
+    if (!session.ponderResumable) {
+        iterationDepth = 0;
+        ponderCredit = 0;
+    }
+    session.ponderResumable = false;
+    const bool continuing = iterationDepth > 0;
+    session.activity = Activity::kPondering;
+    const int64_t start = Now();
+    session.moveStartMs = start;
+    session.lastPollMs = 0;
+    ChooseComputerMove(session.engineSide, 2);
+    session.activity = Activity::kIdle;
+
+    RetractMove(opponentSide, node, capturedKind, capturedSide, fromValue, toValue);
+    pos.epSquare = savedEp;
+    pos.lastMoveFrom = savedFrom;
+    pos.lastMoveTo = savedTo;
+    if (iterationDepth > 0) --iterationDepth;
+    ponderCredit = (continuing ? ponderCredit : 0) + static_cast<int32_t>(Now() - start);
+    session.ponderMove = MakeMoveWord(node.from, node.to);
+    // Cut short by a command that left the position alone, the search goes
+    // on after it.
+    if (session.interrupted && session.pending.size() > 0) {
+        session.ponderDone = false;
+        session.ponderResumable = true;
+    }
+}
+
+void Analyse() {
+    session.analysisDone = true;
+    session.interrupted = false;
+    if (JudgeGame() != GameEnd::kNotOver) return;
+    const Side side = protocolGame.toMove;
+    computer = side;
+    ApplyDepthCap();
+    iterationDepth = 0;
+    session.activity = Activity::kAnalysing;
+    session.moveStartMs = Now();
+    session.lastPollMs = 0;
+    ChooseComputerMove(side, 2);
+    session.activity = Activity::kIdle;
+    iterationDepth = 0;
+    ponderCredit = 0;
+    // Cut short by a command, the analysis starts again after it.
+    if (session.interrupted) session.analysisDone = false;
+}
+
+// ---- Commands ----
+
+void SendFeatures() {
+    Send("feature done=0");
+    Send(std::string("feature myname=\"varnochess ") + kProgramVersion +
+         "\" setboard=1 usermove=1 ping=1 playother=1 sigint=0 sigterm=0 san=0 time=1 colors=0 "
+         "reuse=1 analyze=1 draw=0 nps=0 variants=\"varno,capablanca,gothic\" done=1");
+}
+
+void UserMove(const std::string& text) {
+    Square from = 0;
+    Square to = 0;
+    PieceKind promotion = kNone;
+    MoveNode node{};
+    if (!ReadXboardMove(text, from, to, promotion) || !GameHasRoom() ||
+        !FindLegalMove(protocolGame.toMove, from, to, promotion, node)) {
+        Send("Illegal move: " + Shown(text));
+        return;
+    }
+    const bool expected = iterationDepth > 0 && session.ponderMove != 0 &&
+                          MakeMoveWord(from, to) == session.ponderMove;
+    if (!expected) {
+        iterationDepth = 0;
+        ponderCredit = 0;
+    }
+    session.replyExpected = expected;
+    session.ponderResumable = false;
+    session.ponderMove = 0;
+    session.ponderDone = false;
+    session.analysisDone = false;
+    PlayGameMove(node);
+    session.moveStartMs = Now();
+    if (!session.gameOver) SendResultIfOver();
+}
+
+void Variant(const std::string& name) {
+    if (name == "varno") {
+        Send(kVarnoSetup);
+        StartPosition(kVarnoStartFen);
+    } else if (name == "capablanca") {
+        StartPosition(kCapablancaStartFen);
+    } else if (name == "gothic") {
+        StartPosition(kGothicStartFen);
+    } else {
+        Send("Error (unsupported variant): " + Shown(name));
+    }
+}
+
+void SetBoard(const std::string& fen) {
+    std::string error;
+    if (!StartGameFrom(FenFromXboard(fen), error)) {
+        Send("tellusererror Illegal position");
+        return;
+    }
+    hintMove = 0;
+    DropSearch();
+    JudgeQuietly();
+}
+
+void TakeBack(std::size_t plies, const std::string& word) {
+    if (protocolGame.moves.size() < plies) {
+        Send("Error (command not legal now): " + word);
+        return;
+    }
+    TakeBackMoves(plies);
+    hintMove = 0;
+    DropSearch();
+    JudgeQuietly();
+}
+
+void Hint() {
+    if (hintMove == 0) return;
+    MoveNode node{};
+    const Square from = static_cast<Square>(hintMove >> 8);
+    const Square to = static_cast<Square>(hintMove & 0xFF);
+    if (FindLegalMove(protocolGame.toMove, from, to, kNone, node) ||
+        FindLegalMove(protocolGame.toMove, from, to, kQueen, node)) {
+        Send("Hint: " + MoveToXboard(node.from, node.to, PromotionOf(node)));
+    }
+}
+
+bool Level(const std::vector<std::string>& words) {
+    if (words.size() != 4) return false;
+    TimeControl control = session.control;
+    if (!ReadLevel(words[1], words[2], words[3], control)) return false;
+    session.control = control;
+    ResetClocks();
+    return true;
+}
+
+bool SecondsPerMove(const std::string& text) {
+    int64_t ms = 0;
+    if (!ReadSeconds(text, ms) || ms <= 0) return false;
+    session.control.perMoveMs = ms;
+    return true;
+}
+
+bool DepthCap(const std::string& text) {
+    int64_t depth = 0;
+    if (!ReadInteger(text, depth) || depth < 1) return false;
+    session.depthCap = static_cast<int16_t>(depth < kMaxIterationDepth ? depth : kMaxIterationDepth);
+    return true;
+}
+
+// "time" and "otim": the clocks of the engine's colour and of the other,
+// in centiseconds.
+bool SetClock(const std::string& text, Side side) {
+    int64_t centiseconds = 0;
+    if (!ReadInteger(text, centiseconds)) return false;
+    session.clockMs[side] = centiseconds * 10;
+    return true;
+}
+
+bool CarriedOutDuringSearch(const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) return true;
+    const std::string& word = words[0];
+    if (word == "ping") {
+        Send("pong " + Shown(Rest(line)));
+        return true;
+    }
+    if (word == "time" && words.size() == 2) return SetClock(words[1], session.engineSide);
+    if (word == "otim" && words.size() == 2)
+        return SetClock(words[1], opposite[session.engineSide]);
+    if (word == "post" || word == "nopost") {
+        flags.post = word == "post" ? 1 : 0;
+        return true;
+    }
+    if (word == ".") {
+        if (session.activity == Activity::kAnalysing) SendStatus();
+        return true;
+    }
+    if (word == "hard") {
+        session.ponder = true;
+        return true;
+    }
+    return IsOneOf(word, {"random", "computer", "name", "rating", "accepted", "rejected", "memory",
+                          "cores", "draw", "bk", "white", "black", "xboard"});
+}
+
+void Handle(const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) return;
+    const std::string& word = words[0];
+    const std::string rest = Rest(line);
+    bool bad = false;
+
+    if (CarriedOutDuringSearch(line)) return;
+    if (word == "protover") {
+        SendFeatures();
+    } else if (word == "new") {
+        NewGame();
+    } else if (word == "variant") {
+        Variant(rest);
+    } else if (word == "force") {
+        session.force = true;
+        DropSearch();
+    } else if (word == "go") {
+        DropSearch();
+        session.force = false;
+        session.engineSide = protocolGame.toMove;
+        if (session.gameOver) SendResultIfOver();
+    } else if (word == "playother") {
+        DropSearch();
+        session.force = false;
+        session.engineSide = opposite[protocolGame.toMove];
+        session.ponderDone = false;
+    } else if (word == "usermove") {
+        UserMove(rest);
+    } else if (word == "?") {
+        // Nothing is being thought about.
+    } else if (word == "setboard") {
+        SetBoard(rest);
+    } else if (word == "undo") {
+        TakeBack(1, word);
+    } else if (word == "remove") {
+        TakeBack(2, word);
+    } else if (word == "hint") {
+        Hint();
+    } else if (word == "result") {
+        session.gameOver = true;
+        DropSearch();
+        session.analysisDone = true;
+    } else if (word == "easy") {
+        session.ponder = false;
+        DropSearch();
+    } else if (word == "level") {
+        bad = !Level(words);
+    } else if (word == "st") {
+        bad = words.size() != 2 || !SecondsPerMove(words[1]);
+    } else if (word == "sd") {
+        bad = words.size() != 2 || !DepthCap(words[1]);
+    } else if (word == "time" || word == "otim") {
+        bad = true;
+    } else if (word == "analyze") {
+        // Analysis is force mode with thinking; it stays force mode after.
+        session.analysing = true;
+        session.force = true;
+        DropSearch();
+    } else if (word == "exit") {
+        session.analysing = false;
+        DropSearch();
+    } else if (word == "quit") {
+        session.quit = true;
+    } else {
+        Square from = 0;
+        Square to = 0;
+        PieceKind promotion = kNone;
+        if (words.size() == 1 && ReadXboardMove(word, from, to, promotion)) {
+            UserMove(word);
+        } else {
+            Send("Error (unknown command): " + Shown(word));
+        }
+    }
+    if (bad) Send("Error (bad parameters): " + Shown(line));
+}
+
+bool NextLine(std::string& line) {
+    if (!session.pending.empty()) {
+        line = session.pending.front();
+        session.pending.pop_front();
+        return true;
+    }
+    if (session.inputEnded) return false;
+    bool cut = false;
+    if (!ReadInputLine(line, kLineLimit, cut)) return false;
+    if (cut) line = "\x01" + line;
+    return true;
+}
+
+}  // namespace
+
+int RunXboardProtocol() {
+    InstallFrontEnd(&protocolFrontEnd);
+    NewGame();
+    flags.post = 0;
+    std::string line;
+    while (!session.quit) {
+        if (session.pending.empty()) {
+            if (session.analysing) {
+                if (!session.analysisDone) {
+                    Analyse();
+                    continue;
+                }
+            } else if (!session.force && !session.gameOver &&
+                       protocolGame.toMove == session.engineSide) {
+                Think();
+                continue;
+            } else if (session.ponder && !session.force && !session.gameOver &&
+                       !session.ponderDone && protocolGame.toMove != session.engineSide) {
+                Ponder();
+                continue;
+            }
+        }
+        if (!NextLine(line)) break;
+        Handle(line);
+    }
+    return 0;
+}

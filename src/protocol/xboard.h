@@ -1,0 +1,10 @@
+// The xboard protocol (the Chess Engine Communication Protocol, version 2):
+// the program as an engine for XBoard and for engine matches. It reads one
+// command per line from standard input and answers on standard output; it
+// draws nothing and writes no files.
+#pragma once
+
+// Speaks the protocol until "quit" or the end of input, after the first line
+// "xboard" has been taken. The shared tables and the move tables must be
+// ready. Returns the exit status.
+int RunXboardProtocol();

@@ -1,0 +1,226 @@
+// Commands around the search: ping order, move now, pondering, analysis,
+// thinking output, and the error replies that leave everything as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol_fixture.h"
+
+namespace {
+
+using ProtocolCommands = ProtocolTest;
+
+TEST_F(ProtocolCommands, PingDuringThinkingIsAnsweredAfterTheMove) {
+    Exchange({"new", "st 2"});
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    ASSERT_TRUE(engine.Send("ping 7"));
+    const auto first = engine.WaitForLine([](const std::string& line) {
+        return line == "pong 7" || line.rfind("move ", 0) == 0;
+    });
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->substr(0, 5), "move ");
+    EXPECT_TRUE(engine.WaitForLine([](const std::string& line) { return line == "pong 7"; }));
+}
+
+TEST_F(ProtocolCommands, QuestionMarkMovesAtOnce) {
+    Exchange({"new", "st 60"});
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    // The search has started when the first thinking line would come; with
+    // no post, a short wait does.
+    ASSERT_FALSE(engine.WaitForPrefix("move ", 300).has_value());
+    ASSERT_TRUE(engine.Send("?"));
+    const auto move = engine.WaitForPrefix("move ", 5000);
+    ASSERT_TRUE(move.has_value());
+    EXPECT_TRUE(IsMoveLine(*move));
+}
+
+TEST_F(ProtocolCommands, ForceNewAndResultStopTheSearchWithoutAMove) {
+    for (const char* stop : {"force", "new", "result 1-0 {White resigns}"}) {
+        Exchange({"new", "st 60"});
+        ASSERT_TRUE(engine.Send("usermove e2e4"));
+        ASSERT_FALSE(engine.WaitForPrefix("move ", 200).has_value());
+        const std::vector<std::string> lines = Exchange({stop});
+        for (const std::string& line : lines) EXPECT_NE(line.rfind("move ", 0), 0u) << stop;
+        // The board is as before the search: Black is to move after e2e4.
+        Exchange({"force"});
+        EXPECT_EQ(Accepts("e7e5"), std::string(stop) != "new") << stop;
+    }
+}
+
+TEST_F(ProtocolCommands, QuitDuringThinkingEndsTheProgram) {
+    Exchange({"new", "st 60"});
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    ASSERT_TRUE(engine.Send("quit"));
+    EXPECT_EQ(engine.WaitForExit(3000), 0);
+}
+
+TEST_F(ProtocolCommands, PostSendsThinkingLinesInCentipawnsAndCentiseconds) {
+    Exchange({"new", "post", "sd 4"});
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    ASSERT_TRUE(engine.WaitForPrefix("move "));
+    int thinking = 0;
+    for (const std::string& line : engine.Lines()) {
+        if (line.rfind("move", 0) == 0 || line.rfind("pong", 0) == 0 ||
+            line.rfind("feature", 0) == 0)
+            continue;
+        ASSERT_TRUE(IsThinkingLine(line)) << line;
+        ++thinking;
+        const int ply = std::stoi(line);
+        EXPECT_GE(ply, 1);
+        EXPECT_LE(ply, 4);  // sd caps the depth
+    }
+    EXPECT_GT(thinking, 0);
+}
+
+TEST_F(ProtocolCommands, MateScoresAreWrittenTheXboardWay) {
+    // White mates at once with the rook: 100000 + 1.
+    Exchange({"new", "force", "setboard 5k4/10/5K4/10/10/10/10/R9 w - - 0 1", "post", "sd 3"});
+    ASSERT_TRUE(engine.Send("go"));
+    ASSERT_TRUE(engine.WaitForPrefix("move a1a8"));
+    bool mateScore = false;
+    for (const std::string& line : engine.Lines())
+        if (IsThinkingLine(line) && line.find(" 100001 ") != std::string::npos) mateScore = true;
+    EXPECT_TRUE(mateScore);
+    EXPECT_TRUE(engine.WaitForLine([](const std::string& l) { return l == "1-0 {White mates}"; }));
+}
+
+TEST_F(ProtocolCommands, AnalysisThinksWithoutMovingAndFollowsTheMoves) {
+    Exchange({"new", "post", "analyze"});
+    ASSERT_TRUE(engine.WaitForLine([](const std::string& l) { return IsThinkingLine(l); }));
+    ASSERT_TRUE(engine.Send("."));
+    ASSERT_TRUE(engine.WaitForPrefix("stat01: "));
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    // Analysis of the position after e2e4: Black's moves lead the lines.
+    const auto black = engine.WaitForLine([](const std::string& l) {
+        if (!IsThinkingLine(l)) return false;
+        const std::size_t pv = l.find_first_of("abcdefghij");
+        return pv != std::string::npos && (l[pv + 1] == '7' || l[pv + 1] == '8');
+    });
+    ASSERT_TRUE(black.has_value());
+    Exchange({"exit"});
+    for (const std::string& line : engine.Lines()) EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+    // After the analysis the game goes on from the position analysed.
+    Exchange({"force"});
+    EXPECT_TRUE(Accepts("e7e5"));
+}
+
+TEST_F(ProtocolCommands, PonderingKeepsAnsweringPingAtOnce) {
+    Exchange({"new", "hard", "st 1"});
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    ASSERT_TRUE(engine.WaitForPrefix("move "));
+    // Now the program thinks on White's time; a ping is answered meanwhile.
+    ASSERT_TRUE(engine.Sync(1000).has_value());
+    // A reply, predicted or not, is answered within the time per move.
+    ASSERT_TRUE(engine.Send("usermove d2d4"));
+    EXPECT_TRUE(engine.WaitForPrefix("move ", 3000).has_value());
+}
+
+// After its move the program thinks on the reply it expects. A command that
+// leaves the position alone does not lose that search, and when the reply
+// comes the search goes on where it was, deeper than one ply; any other reply
+// starts a new search from its first iteration.
+TEST_F(ProtocolCommands, ExpectedReplyContinuesTheSearchOnTheOpponentsTime) {
+    for (const bool expected : {true, false}) {
+        Exchange({"new", "hard", "post", "st 2"});
+        ASSERT_TRUE(engine.Send("usermove e2e4"));
+        ASSERT_TRUE(engine.WaitForPrefix("move "));
+        // Long enough on the opponent's time for the first iterations to be
+        // over; then the reply it expects, which "hint" tells without
+        // spoiling the search.
+        engine.WaitForPrefix("never", 1500);
+        ASSERT_TRUE(engine.Send("hint"));
+        const auto hint = engine.WaitForPrefix("Hint: ");
+        ASSERT_TRUE(hint.has_value());
+        const std::string predicted = hint->substr(6);
+        const std::string reply = expected ? predicted : (predicted == "a2a3" ? "j2j3" : "a2a3");
+        const std::size_t sent = engine.Lines().size();
+        ASSERT_TRUE(engine.Send("usermove " + reply));
+        ASSERT_TRUE(engine.WaitForPrefix("move ", 5000));
+        // The lines up to the move; after it the next search on the
+        // opponent's time begins.
+        bool firstIteration = false;
+        for (std::size_t i = sent; i < engine.Lines().size(); ++i) {
+            const std::string& line = engine.Lines()[i];
+            if (line.rfind("move ", 0) == 0) break;
+            if (IsThinkingLine(line) && line.rfind("1 ", 0) == 0) firstIteration = true;
+        }
+        EXPECT_EQ(firstIteration, !expected) << reply << (expected ? " expected" : " unexpected");
+        Exchange({"force"});
+    }
+}
+
+// Each refused line gets its reply, and the game goes on as if it had not
+// come: the start position with White to move, the program playing Black.
+struct ErrorCase {
+    const char* line;
+    const char* reply;
+};
+
+class ProtocolErrors : public ProtocolTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ProtocolErrors, ErrorLeavesTheGameAsItWas) {
+    const ErrorCase& c = GetParam();
+    Exchange({"new", "force", "usermove e2e4"});
+    const std::vector<std::string> lines = Exchange({c.line});
+    ASSERT_EQ(lines.size(), 1u) << c.line;
+    EXPECT_EQ(lines[0], c.reply);
+    EXPECT_FALSE(Accepts("e2e4")) << c.line;
+    EXPECT_TRUE(Accepts("e7e5")) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ProtocolErrors,
+    ::testing::Values(
+        ErrorCase{"frobnicate now", "Error (unknown command): frobnicate"},
+        ErrorCase{"usermove e7e4", "Illegal move: e7e4"},
+        ErrorCase{"usermove e2e4", "Illegal move: e2e4"},
+        ErrorCase{"usermove zz9", "Illegal move: zz9"},
+        ErrorCase{"usermove e7e6x", "Illegal move: e7e6x"},
+        ErrorCase{"usermove", "Illegal move: "},
+        ErrorCase{"variant shogi", "Error (unsupported variant): shogi"},
+        ErrorCase{"level 40 x 0", "Error (bad parameters): level 40 x 0"},
+        ErrorCase{"sd deep", "Error (bad parameters): sd deep"},
+        ErrorCase{"setboard garbage", "tellusererror Illegal position"},
+        ErrorCase{"setboard 10/10/10/10/10/10/10/4K5 w - - 0 1", "tellusererror Illegal position"},
+        ErrorCase{"setboard 4k5/10/10/10/10/10/10/3KK5 w - - 0 1",
+                  "tellusererror Illegal position"},
+        ErrorCase{"setboard 4k5/10/10/10/10/PPPPPPPPPP/PPPPPPPPPP/RN2K5 w - - 0 1",
+                  "tellusererror Illegal position"},
+        ErrorCase{"setboard 4k5/11/10/10/10/10/10/4K5 w - - 0 1",
+                  "tellusererror Illegal position"},
+        ErrorCase{"setboard 4k5/10/10/10/10/10/10/4K4M w - - 0 1",
+                  "tellusererror Illegal position"}));
+
+TEST_F(ProtocolCommands, AcceptedCommandsNeedNoReply) {
+    const std::vector<std::string> lines =
+        Exchange({"new", "random", "computer", "name Fairy-Max", "rating 2000 1500", "accepted ping",
+                  "rejected nps", "memory 64", "cores 1", "draw", "bk", "white", "black", "hard",
+                  "easy", "post", "nopost", "level 0 0:30 0.5", "st 5", "sd 8", "time 3000",
+                  "otim 3000", "hint", "?", "force"});
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("Error", 0), std::string::npos) << line;
+    for (const std::string& line : lines) EXPECT_NE(line.rfind("move", 0), 0u) << line;
+}
+
+TEST_F(ProtocolCommands, BadBytesAndLongLinesAreReadSafely) {
+    Exchange({"new", "force"});
+    ASSERT_TRUE(engine.Write(std::string("\xff\xfe\x00\x01 garbage\n", 13)));
+    ASSERT_TRUE(engine.Write(std::string(200000, 'x') + "\n"));
+    ASSERT_TRUE(engine.Write("usermove " + std::string(3000, 'e') + "\n"));
+    ASSERT_TRUE(engine.Write("usermove e2e4\r\n"));
+    const auto lines = engine.Sync();
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 3u);
+    for (const std::string& line : *lines) {
+        EXPECT_LT(line.size(), 200u);
+        for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << line;
+    }
+    EXPECT_EQ((*lines)[0].rfind("Error (unknown command): ", 0), 0u);
+    EXPECT_EQ((*lines)[1].rfind("Error (unknown command): ", 0), 0u);
+    EXPECT_EQ((*lines)[2].rfind("Illegal move: ", 0), 0u);
+    // The move with the carriage return was played.
+    EXPECT_FALSE(Accepts("e2e4"));
+    EXPECT_TRUE(Accepts("e7e5"));
+}
+
+}  // namespace
