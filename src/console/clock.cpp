@@ -50,6 +50,16 @@ void RedrawClocks() {
     }
 }
 
+void ShowClocksLeft() {
+    if (!timeControlOn) return;
+    for (Side side : {kWhite, kBlack}) {
+        const int64_t t = periodClock.secondsLeft[side] > 0 ? periodClock.secondsLeft[side] : 0;
+        std::snprintf(clockField[side], sizeof clockField[side], "%d:%2d   ",
+                      static_cast<int>(t / 60), static_cast<int>(t % 60));
+    }
+    RedrawClocks();
+}
+
 void ForgetClocks() {
     clockField[kWhite][0] = clockField[kBlack][0] = '\0';
 }

@@ -67,6 +67,10 @@ void ShowClock();
 // Writes both clock fields again as they last stood (after the screen was
 // cleared, or the board turned); ForgetClocks empties them for a new game.
 void RedrawClocks();
+// Under a time control, both clock fields show each side's time left in the
+// period as the clocks now stand (after a game is loaded); without one they
+// stay as they are.
+void ShowClocksLeft();
 void ForgetClocks();
 
 // Starts a control period for both sides (or, without a control, sets the

@@ -392,6 +392,7 @@ void LoadGameFile() {
     PutMessage("Load done.  Press <Ret>");
     WaitKey();
     RefreshBoard(0, 0, 1, 0);
+    ShowClocksLeft();
 }
 
 void WriteGameListing() {

@@ -224,6 +224,23 @@ TEST_F(GameFilesInTerminal, ADamagedFileIsRefusedAndTheGameGoesOnAsItWas) {
     Quit();
 }
 
+// Under a time control the clock fields show each side's time left in the
+// game just loaded, not the time of the game it replaced.
+TEST_F(GameFilesInTerminal, ALoadedGameShowsItsOwnClocksAtOnce) {
+    StartGame();
+    Save("start.game");
+    std::vector<std::string> lines = Lines(*session.ReadFile("start.game"));
+    lines[3] = "754 1325 38 39";
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    session.WriteFile("clock.game", text);
+    Load("clock.game");
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_EQ(session.TextAt(65, 23, 5), "12:34") << session.ScreenDump();  // White, the human
+    EXPECT_EQ(session.TextAt(65, 2, 5), "22: 5") << session.ScreenDump();   // Black, the computer
+    Quit();
+}
+
 TEST_F(GameFilesInTerminal, ClockFieldsNoGameWritesAreRefusedAndTheExtremesArePlayedOn) {
     StartGame();
     Save("start.game");
