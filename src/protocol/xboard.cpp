@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ struct Session {
 
     TimeControl control;
     int64_t clockMs[2] = {300000, 300000};
+    // "time" and "otim" name the engine's clock and the opponent's, not a
+    // colour: they may come before "go" gives the engine its colour, so they
+    // are kept until the engine next thinks.
+    std::optional<int64_t> engineClockMs;
+    std::optional<int64_t> opponentClockMs;
     int16_t depthCap = 0;  // "sd"; 0 when none
     int32_t budget = 1;
     int32_t hardLimit = 1;
@@ -345,6 +351,18 @@ void JudgeQuietly() {
 void ResetClocks() {
     session.clockMs[kWhite] = session.clockMs[kBlack] =
         session.control.periodMs > 0 ? session.control.periodMs : session.control.incrementMs;
+    session.engineClockMs.reset();
+    session.opponentClockMs.reset();
+}
+
+// The clocks last given by "time" and "otim" go to the colours the engine
+// and its opponent now play.
+void TakeGivenClocks() {
+    const Side side = session.engineSide;
+    if (session.engineClockMs) session.clockMs[side] = *session.engineClockMs;
+    if (session.opponentClockMs) session.clockMs[opposite[side]] = *session.opponentClockMs;
+    session.engineClockMs.reset();
+    session.opponentClockMs.reset();
 }
 
 void StartPosition(const char* fen) {
@@ -377,6 +395,7 @@ void Think() {
     }
     session.replyExpected = false;
     session.ponderResumable = false;
+    TakeGivenClocks();
     const Side side = session.engineSide;
     computer = side;
     flags.gameOver = 0;
@@ -594,12 +613,12 @@ bool DepthCap(const std::string& text) {
     return true;
 }
 
-// "time" and "otim": the clocks of the engine's colour and of the other,
-// in centiseconds.
-bool SetClock(const std::string& text, Side side) {
+// "time" and "otim": the clocks of the engine and of its opponent, in
+// centiseconds.
+bool SetClock(const std::string& text, std::optional<int64_t>& clockMs) {
     int64_t centiseconds = 0;
     if (!ReadInteger(text, centiseconds)) return false;
-    session.clockMs[side] = centiseconds * 10;
+    clockMs = centiseconds * 10;
     return true;
 }
 
@@ -611,9 +630,8 @@ bool CarriedOutDuringSearch(const std::string& line) {
         Send("pong " + Shown(Rest(line)));
         return true;
     }
-    if (word == "time" && words.size() == 2) return SetClock(words[1], session.engineSide);
-    if (word == "otim" && words.size() == 2)
-        return SetClock(words[1], opposite[session.engineSide]);
+    if (word == "time" && words.size() == 2) return SetClock(words[1], session.engineClockMs);
+    if (word == "otim" && words.size() == 2) return SetClock(words[1], session.opponentClockMs);
     if (word == "post" || word == "nopost") {
         flags.post = word == "post" ? 1 : 0;
         return true;

@@ -55,6 +55,17 @@ TEST_F(ProtocolCommands, QuitDuringThinkingEndsTheProgram) {
     EXPECT_EQ(engine.WaitForExit(3000), 0);
 }
 
+// "time" is the engine's clock and "otim" the opponent's, whatever colour
+// "go" then gives the engine: with one second left of its own against a
+// full minute of the opponent's, the engine moves before its flag falls.
+TEST_F(ProtocolCommands, TimeAndOtimBeforeGoAreTheEnginesAndTheOpponentsClocks) {
+    Exchange({"new", "level 40 1 0", "time 100", "otim 6000"});
+    ASSERT_TRUE(engine.Send("go"));
+    const auto move = engine.WaitForPrefix("move ", 1000);
+    ASSERT_TRUE(move.has_value());
+    EXPECT_TRUE(IsMoveLine(*move));
+}
+
 TEST_F(ProtocolCommands, PostSendsThinkingLinesInCentipawnsAndCentiseconds) {
     Exchange({"new", "post", "sd 4"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
