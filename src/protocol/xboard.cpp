@@ -61,6 +61,9 @@ struct Session {
     bool replyExpected = false;
     // The reply the last search on the opponent's time assumed.
     Move ponderMove = 0;
+    // That reply in XBoard's form while the search on it runs: its thinking
+    // lines start from the position on the board, so with that move.
+    std::string ponderText;
     std::deque<std::string> pending;
     bool inputEnded = false;
 
@@ -225,7 +228,7 @@ void SendThinking(int16_t score, const Move* line, char) {
     // An iteration cut short before its first move had a score shows only
     // the ordering score of the first root move, and no line.
     if (line[1] == 0 || score > 10001 || score < -10001) return;
-    std::string pv;
+    std::string pv = session.activity == Activity::kPondering ? session.ponderText : std::string();
     for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
         if (!pv.empty()) pv += ' ';
         pv += MoveToXboard(static_cast<Square>(line[i] >> 8), static_cast<Square>(line[i] & 0xFF),
@@ -468,6 +471,7 @@ void Ponder() {
     }
     session.ponderResumable = false;
     const bool continuing = iterationDepth > 0;
+    session.ponderText = MoveToXboard(node.from, node.to, PromotionOf(node));
     session.activity = Activity::kPondering;
     const int64_t start = Now();
     session.moveStartMs = start;

@@ -127,6 +127,32 @@ TEST_F(ProtocolCommands, PonderingKeepsAnsweringPingAtOnce) {
     EXPECT_TRUE(engine.WaitForPrefix("move ", 3000).has_value());
 }
 
+// Thinking lines on the opponent's time start from the position on the
+// board, so with the reply the search assumes: after White's first move
+// every line begins with a Black move, from the seventh or eighth rank.
+TEST_F(ProtocolCommands, PonderingLinesStartWithTheExpectedReply) {
+    Exchange({"new", "hard", "post", "sd 4"});
+    ASSERT_TRUE(engine.Send("go"));
+    ASSERT_TRUE(engine.WaitForPrefix("move "));
+    // With the depth capped the search on Black's time ends by itself.
+    ASSERT_TRUE(engine.WaitForLine(
+        [](const std::string& line) { return IsThinkingLine(line) && line[0] == '4'; }, 5000));
+    const std::vector<std::string>& lines = engine.Lines();
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].rfind("move ", 0) != 0) ++i;
+    int seen = 0;
+    for (++i; i < lines.size(); ++i) {
+        if (!IsThinkingLine(lines[i])) continue;
+        // The first move of the line follows the fourth blank.
+        std::size_t at = 0;
+        for (int blank = 0; blank < 4; ++blank) at = lines[i].find(' ', at) + 1;
+        ASSERT_GT(lines[i].size(), at + 1) << lines[i];
+        EXPECT_TRUE(lines[i][at + 1] == '7' || lines[i][at + 1] == '8') << lines[i];
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
+
 // After its move the program thinks on the reply it expects. A command that
 // leaves the position alone does not lose that search, and when the reply
 // comes the search goes on where it was, deeper than one ply; any other reply
