@@ -48,6 +48,9 @@ struct Session {
     bool analysisDone = false;
     bool ponderDone = false;
     bool gameOver = false;
+    // From "new" until the engine first thinks or is told "playother": no
+    // thinking on the opponent's time before the first move.
+    bool newGameWait = false;
     Activity activity = Activity::kIdle;
     // A command that came during the search wants its move not played.
     bool discardMove = false;
@@ -388,6 +391,7 @@ void NewGame() {
     session.engineSide = kBlack;
     session.depthCap = 0;
     session.control.perMoveMs = 0;
+    session.newGameWait = true;
     ResetClocks();
 }
 
@@ -398,6 +402,7 @@ void Think() {
     }
     session.replyExpected = false;
     session.ponderResumable = false;
+    session.newGameWait = false;
     TakeGivenClocks();
     const Side side = session.engineSide;
     computer = side;
@@ -679,6 +684,7 @@ void Handle(const std::string& line) {
         session.force = false;
         session.engineSide = opposite[protocolGame.toMove];
         session.ponderDone = false;
+        session.newGameWait = false;
     } else if (word == "usermove") {
         UserMove(rest);
     } else if (word == "?") {
@@ -761,7 +767,8 @@ int RunXboardProtocol() {
                 Think();
                 continue;
             } else if (session.ponder && !session.force && !session.gameOver &&
-                       !session.ponderDone && protocolGame.toMove != session.engineSide) {
+                       !session.ponderDone && !session.newGameWait &&
+                       protocolGame.toMove != session.engineSide) {
                 Ponder();
                 continue;
             }

@@ -127,6 +127,16 @@ TEST_F(ProtocolCommands, PonderingKeepsAnsweringPingAtOnce) {
     EXPECT_TRUE(engine.WaitForPrefix("move ", 3000).has_value());
 }
 
+// After "new" the program waits for the opponent's first move without
+// thinking on it, pondering on or not; from its own first move on it does.
+TEST_F(ProtocolCommands, NoThinkingOnTheOpponentsTimeBeforeTheFirstMove) {
+    Exchange({"new", "hard", "post", "sd 3"});
+    EXPECT_FALSE(engine.WaitForLine(IsThinkingLine, 500).has_value());
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    ASSERT_TRUE(engine.WaitForPrefix("move "));
+    EXPECT_TRUE(engine.WaitForLine(IsThinkingLine, 3000).has_value());
+}
+
 // Thinking lines on the opponent's time start from the position on the
 // board, so with the reply the search assumes: after White's first move
 // every line begins with a Black move, from the seventh or eighth rank.
