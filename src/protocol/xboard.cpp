@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct Session {
     bool analysisDone = false;
     bool ponderDone = false;
     bool gameOver = false;
+    // From "new" until the engine first thinks or is told "playother": no
+    // thinking on the opponent's time before the first move.
+    bool newGameWait = false;
     Activity activity = Activity::kIdle;
     // A command that came during the search wants its move not played.
     bool discardMove = false;
@@ -60,11 +64,19 @@ struct Session {
     bool replyExpected = false;
     // The reply the last search on the opponent's time assumed.
     Move ponderMove = 0;
+    // That reply in XBoard's form while the search on it runs: its thinking
+    // lines start from the position on the board, so with that move.
+    std::string ponderText;
     std::deque<std::string> pending;
     bool inputEnded = false;
 
     TimeControl control;
     int64_t clockMs[2] = {300000, 300000};
+    // "time" and "otim" name the engine's clock and the opponent's, not a
+    // colour: they may come before "go" gives the engine its colour, so they
+    // are kept until the engine next thinks.
+    std::optional<int64_t> engineClockMs;
+    std::optional<int64_t> opponentClockMs;
     int16_t depthCap = 0;  // "sd"; 0 when none
     int32_t budget = 1;
     int32_t hardLimit = 1;
@@ -219,7 +231,7 @@ void SendThinking(int16_t score, const Move* line, char) {
     // An iteration cut short before its first move had a score shows only
     // the ordering score of the first root move, and no line.
     if (line[1] == 0 || score > 10001 || score < -10001) return;
-    std::string pv;
+    std::string pv = session.activity == Activity::kPondering ? session.ponderText : std::string();
     for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
         if (!pv.empty()) pv += ' ';
         pv += MoveToXboard(static_cast<Square>(line[i] >> 8), static_cast<Square>(line[i] & 0xFF),
@@ -345,6 +357,18 @@ void JudgeQuietly() {
 void ResetClocks() {
     session.clockMs[kWhite] = session.clockMs[kBlack] =
         session.control.periodMs > 0 ? session.control.periodMs : session.control.incrementMs;
+    session.engineClockMs.reset();
+    session.opponentClockMs.reset();
+}
+
+// The clocks last given by "time" and "otim" go to the colours the engine
+// and its opponent now play.
+void TakeGivenClocks() {
+    const Side side = session.engineSide;
+    if (session.engineClockMs) session.clockMs[side] = *session.engineClockMs;
+    if (session.opponentClockMs) session.clockMs[opposite[side]] = *session.opponentClockMs;
+    session.engineClockMs.reset();
+    session.opponentClockMs.reset();
 }
 
 void StartPosition(const char* fen) {
@@ -367,6 +391,7 @@ void NewGame() {
     session.engineSide = kBlack;
     session.depthCap = 0;
     session.control.perMoveMs = 0;
+    session.newGameWait = true;
     ResetClocks();
 }
 
@@ -377,6 +402,8 @@ void Think() {
     }
     session.replyExpected = false;
     session.ponderResumable = false;
+    session.newGameWait = false;
+    TakeGivenClocks();
     const Side side = session.engineSide;
     computer = side;
     flags.gameOver = 0;
@@ -449,6 +476,7 @@ void Ponder() {
     }
     session.ponderResumable = false;
     const bool continuing = iterationDepth > 0;
+    session.ponderText = MoveToXboard(node.from, node.to, PromotionOf(node));
     session.activity = Activity::kPondering;
     const int64_t start = Now();
     session.moveStartMs = start;
@@ -594,12 +622,12 @@ bool DepthCap(const std::string& text) {
     return true;
 }
 
-// "time" and "otim": the clocks of the engine's colour and of the other,
-// in centiseconds.
-bool SetClock(const std::string& text, Side side) {
+// "time" and "otim": the clocks of the engine and of its opponent, in
+// centiseconds.
+bool SetClock(const std::string& text, std::optional<int64_t>& clockMs) {
     int64_t centiseconds = 0;
     if (!ReadInteger(text, centiseconds)) return false;
-    session.clockMs[side] = centiseconds * 10;
+    clockMs = centiseconds * 10;
     return true;
 }
 
@@ -611,9 +639,8 @@ bool CarriedOutDuringSearch(const std::string& line) {
         Send("pong " + Shown(Rest(line)));
         return true;
     }
-    if (word == "time" && words.size() == 2) return SetClock(words[1], session.engineSide);
-    if (word == "otim" && words.size() == 2)
-        return SetClock(words[1], opposite[session.engineSide]);
+    if (word == "time" && words.size() == 2) return SetClock(words[1], session.engineClockMs);
+    if (word == "otim" && words.size() == 2) return SetClock(words[1], session.opponentClockMs);
     if (word == "post" || word == "nopost") {
         flags.post = word == "post" ? 1 : 0;
         return true;
@@ -657,6 +684,7 @@ void Handle(const std::string& line) {
         session.force = false;
         session.engineSide = opposite[protocolGame.toMove];
         session.ponderDone = false;
+        session.newGameWait = false;
     } else if (word == "usermove") {
         UserMove(rest);
     } else if (word == "?") {
@@ -739,7 +767,8 @@ int RunXboardProtocol() {
                 Think();
                 continue;
             } else if (session.ponder && !session.force && !session.gameOver &&
-                       !session.ponderDone && protocolGame.toMove != session.engineSide) {
+                       !session.ponderDone && !session.newGameWait &&
+                       protocolGame.toMove != session.engineSide) {
                 Ponder();
                 continue;
             }

@@ -55,6 +55,17 @@ TEST_F(ProtocolCommands, QuitDuringThinkingEndsTheProgram) {
     EXPECT_EQ(engine.WaitForExit(3000), 0);
 }
 
+// "time" is the engine's clock and "otim" the opponent's, whatever colour
+// "go" then gives the engine: with one second left of its own against a
+// full minute of the opponent's, the engine moves before its flag falls.
+TEST_F(ProtocolCommands, TimeAndOtimBeforeGoAreTheEnginesAndTheOpponentsClocks) {
+    Exchange({"new", "level 40 1 0", "time 100", "otim 6000"});
+    ASSERT_TRUE(engine.Send("go"));
+    const auto move = engine.WaitForPrefix("move ", 1000);
+    ASSERT_TRUE(move.has_value());
+    EXPECT_TRUE(IsMoveLine(*move));
+}
+
 TEST_F(ProtocolCommands, PostSendsThinkingLinesInCentipawnsAndCentiseconds) {
     Exchange({"new", "post", "sd 4"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
@@ -114,6 +125,42 @@ TEST_F(ProtocolCommands, PonderingKeepsAnsweringPingAtOnce) {
     // A reply, predicted or not, is answered within the time per move.
     ASSERT_TRUE(engine.Send("usermove d2d4"));
     EXPECT_TRUE(engine.WaitForPrefix("move ", 3000).has_value());
+}
+
+// After "new" the program waits for the opponent's first move without
+// thinking on it, pondering on or not; from its own first move on it does.
+TEST_F(ProtocolCommands, NoThinkingOnTheOpponentsTimeBeforeTheFirstMove) {
+    Exchange({"new", "hard", "post", "sd 3"});
+    EXPECT_FALSE(engine.WaitForLine(IsThinkingLine, 500).has_value());
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    ASSERT_TRUE(engine.WaitForPrefix("move "));
+    EXPECT_TRUE(engine.WaitForLine(IsThinkingLine, 3000).has_value());
+}
+
+// Thinking lines on the opponent's time start from the position on the
+// board, so with the reply the search assumes: after White's first move
+// every line begins with a Black move, from the seventh or eighth rank.
+TEST_F(ProtocolCommands, PonderingLinesStartWithTheExpectedReply) {
+    Exchange({"new", "hard", "post", "sd 4"});
+    ASSERT_TRUE(engine.Send("go"));
+    ASSERT_TRUE(engine.WaitForPrefix("move "));
+    // With the depth capped the search on Black's time ends by itself.
+    ASSERT_TRUE(engine.WaitForLine(
+        [](const std::string& line) { return IsThinkingLine(line) && line[0] == '4'; }, 5000));
+    const std::vector<std::string>& lines = engine.Lines();
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].rfind("move ", 0) != 0) ++i;
+    int seen = 0;
+    for (++i; i < lines.size(); ++i) {
+        if (!IsThinkingLine(lines[i])) continue;
+        // The first move of the line follows the fourth blank.
+        std::size_t at = 0;
+        for (int blank = 0; blank < 4; ++blank) at = lines[i].find(' ', at) + 1;
+        ASSERT_GT(lines[i].size(), at + 1) << lines[i];
+        EXPECT_TRUE(lines[i][at + 1] == '7' || lines[i][at + 1] == '8') << lines[i];
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
 }
 
 // After its move the program thinks on the reply it expects. A command that
