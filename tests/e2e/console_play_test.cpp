@@ -14,22 +14,10 @@ namespace {
 
 class ConsolePlayTest : public ::testing::Test {
   protected:
-    // Starts the game with a fixed time per move, so no level is asked for,
-    // and waits for the first prompt.
     void StartGame(const std::vector<std::string>& arguments = {"5"}) {
-        ASSERT_TRUE(session.Start(arguments));
-        ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
-        ASSERT_TRUE(session.WaitForQuiet());
+        ASSERT_TRUE(StartAtPrompt(session, arguments));
     }
-    // Types one line and waits until the program has dealt with it: it has
-    // asked for the next word again, and then written nothing for a moment
-    // (the rest of a line of several words is read at once).
-    void Enter(const std::string& line) {
-        const std::size_t mark = session.RawOutput().size();
-        ASSERT_TRUE(session.TypeLine(line));
-        ASSERT_TRUE(WaitForPromptSince(session, mark)) << line << session.ScreenDump();
-        ASSERT_TRUE(session.WaitForQuiet(100)) << line;
-    }
+    void Enter(const std::string& line) { ASSERT_TRUE(EnterAndWait(session, line)); }
     // Any key leaves the command summary; waits for the board and the prompt.
     void DismissSummary() {
         const std::size_t mark = session.RawOutput().size();

@@ -3,8 +3,11 @@
 // program waits for the next word.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "terminal_harness.h"
 
@@ -42,4 +45,27 @@ inline bool WaitUntilAsked(TerminalSession& session) {
         return raw.size() >= asked.size() &&
                raw.compare(raw.size() - asked.size(), asked.size(), asked) == 0;
     });
+}
+
+// Starts the game (with a fixed time per move in the arguments, no level is
+// asked for) and waits for the first prompt.
+inline ::testing::AssertionResult StartAtPrompt(TerminalSession& session,
+                                                const std::vector<std::string>& arguments) {
+    if (!session.Start(arguments)) return ::testing::AssertionFailure() << "the game did not start";
+    if (!session.WaitForTextAt(53, 19, "Your move is?"))
+        return ::testing::AssertionFailure() << "no first prompt\n" << session.ScreenDump();
+    if (!session.WaitForQuiet()) return ::testing::AssertionFailure() << "the screen did not settle";
+    return ::testing::AssertionSuccess();
+}
+
+// Types one line and waits until the program has dealt with it: it has asked
+// for the next word again, and then written nothing for a moment (the rest of
+// a line of several words is read at once).
+inline ::testing::AssertionResult EnterAndWait(TerminalSession& session, const std::string& line) {
+    const std::size_t mark = session.RawOutput().size();
+    if (!session.TypeLine(line)) return ::testing::AssertionFailure() << "could not type " << line;
+    if (!WaitForPromptSince(session, mark))
+        return ::testing::AssertionFailure() << "no prompt after " << line << "\n" << session.ScreenDump();
+    if (!session.WaitForQuiet(100)) return ::testing::AssertionFailure() << "no quiet after " << line;
+    return ::testing::AssertionSuccess();
 }

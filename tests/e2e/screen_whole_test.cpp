@@ -14,17 +14,9 @@ namespace {
 class ScreenWholeTest : public ::testing::Test {
   protected:
     void StartGame(const std::vector<std::string>& arguments = {"5"}) {
-        ASSERT_TRUE(session.Start(arguments));
-        ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
-        ASSERT_TRUE(session.WaitForQuiet());
+        ASSERT_TRUE(StartAtPrompt(session, arguments));
     }
-    // Types a line and waits until the program asks for the next word.
-    void Enter(const std::string& line) {
-        const std::size_t mark = session.RawOutput().size();
-        ASSERT_TRUE(session.TypeLine(line));
-        ASSERT_TRUE(WaitForPromptSince(session, mark)) << line << session.ScreenDump();
-        ASSERT_TRUE(session.WaitForQuiet(100)) << line;
-    }
+    void Enter(const std::string& line) { ASSERT_TRUE(EnterAndWait(session, line)); }
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
         for (int row = 1; row <= TerminalSession::kRows; ++row) rows.push_back(session.Row(row));
