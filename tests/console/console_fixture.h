@@ -33,22 +33,7 @@ class ConsoleTest : public ::testing::Test {
     void SetUp() override {
         ResetProgramState();
         InitHashKeys();
-        periodClock = PeriodClock{};
-        timeControlOn = controlMoves = controlMinutes = moveOverhead = 0;
-        level = 5;  // so that a new game does not ask for a level
-        moveStart = moveElapsed = lastElapsed = moveBudget = budgetExtension = 0;
-        ponderCredit = nextClockCheck = nodeRate = 0;
-        reverseVideo = 0;
-        showCoordinates = 1;
-        inputEnded = 0;
-        computer = kBlack;
-        opponent = kWhite;
-        sideToMove = kWhite;
-        firstMover = kWhite;
-        iterationDepth = 0;
-        nodeCount = 0;
-        hintMove = 0;
-        parsedMove = ParsedMove{};
+        ResetConsoleSettings();
         ResetKeyboardForTest();
         SetInputTextForTest("");
         SetClockForTest(1000);

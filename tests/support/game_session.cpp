@@ -19,22 +19,7 @@
 
 void StartFreshGame(const std::string& input) {
     ResetProgramState();
-    // The console's own settings as the program has them at start-up.
-    periodClock = PeriodClock{};
-    timeControlOn = controlMoves = controlMinutes = moveOverhead = 0;
-    level = 5;  // seconds per move: a new game then asks for no level
-    moveStart = moveElapsed = lastElapsed = moveBudget = budgetExtension = 0;
-    ponderCredit = nextClockCheck = nodeRate = 0;
-    reverseVideo = 0;
-    showCoordinates = 1;
-    inputEnded = 0;
-    computer = kBlack;
-    opponent = kWhite;
-    sideToMove = kWhite;
-    iterationDepth = 0;
-    nodeCount = 0;
-    hintMove = 0;
-    parsedMove = ParsedMove{};
+    ResetConsoleSettings();
     rootScore = rootAlpha = rootBeta = averageScore = rootRepetitions = 0;
     scoreMargin = 20;
     rootMove = &moveBuffer[0];

@@ -7,9 +7,15 @@
 #include "board/hash_keys.h"
 #include "board/movegen.h"
 #include "board/search_memory.h"
+#include "console/board_display.h"
+#include "console/clock.h"
+#include "console/input_end.h"
+#include "console/players.h"
+#include "console/typed_moves.h"
 #include "eval_state.h"
 #include "frame/flags.h"
 #include "frame/tables.h"
+#include "search/driver.h"
 #include "search/trans_file.h"
 #include "search/trans_table.h"
 
@@ -35,4 +41,23 @@ void ResetProgramState() {
     pos.lastMoveFrom = kNoSquare;
     pos.lastMoveTo = kNoSquare;
     ResetEvalState();
+}
+
+void ResetConsoleSettings() {
+    periodClock = PeriodClock{};
+    timeControlOn = controlMoves = controlMinutes = moveOverhead = 0;
+    level = 5;
+    moveStart = moveElapsed = lastElapsed = moveBudget = budgetExtension = 0;
+    ponderCredit = nextClockCheck = nodeRate = 0;
+    reverseVideo = 0;
+    showCoordinates = 1;
+    inputEnded = 0;
+    computer = kBlack;
+    opponent = kWhite;
+    sideToMove = kWhite;
+    firstMover = kWhite;
+    iterationDepth = 0;
+    nodeCount = 0;
+    hintMove = 0;
+    parsedMove = ParsedMove{};
 }

@@ -10,3 +10,7 @@
 // run, so randomSeed is left where those draws leave it; a test of the
 // generator itself sets randomSeed first.
 void ResetProgramState();
+
+// The console's own settings and the game's roles back to their start-up
+// values, with a fixed time per move so that a new game asks for no level.
+void ResetConsoleSettings();
