@@ -45,9 +45,13 @@ void MarkPinned(Side side, bool* pinned) {
 
 }  // namespace
 
-bool MakeLegalMove(Side side, MoveNode& node, MoveUndo& undo) {
+void MakeMove(Side side, MoveNode& node, MoveUndo& undo) {
     ApplyMove(side, node, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue,
               undo.scoreChange);
+}
+
+bool MakeLegalMove(Side side, MoveNode& node, MoveUndo& undo) {
+    MakeMove(side, node, undo);
     if (SquareAttacked(pos.pieceList[side][0], opposite[side])) {
         UnmakeMove(side, node, undo);
         return false;
@@ -57,6 +61,19 @@ bool MakeLegalMove(Side side, MoveNode& node, MoveUndo& undo) {
 
 void UnmakeMove(Side side, MoveNode& node, const MoveUndo& undo) {
     RetractMove(side, node, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue);
+}
+
+bool IsLegalMove(Side side, MoveNode node) {
+    const Square epSquare = pos.epSquare;
+    const Square lastFrom = pos.lastMoveFrom;
+    const Square lastTo = pos.lastMoveTo;
+    MoveUndo undo{};
+    const bool legal = MakeLegalMove(side, node, undo);
+    if (legal) UnmakeMove(side, node, undo);
+    pos.epSquare = epSquare;
+    pos.lastMoveFrom = lastFrom;
+    pos.lastMoveTo = lastTo;
+    return legal;
 }
 
 uint64_t CountLegalMoves(Side side, int16_t ply) {

@@ -20,10 +20,18 @@ struct MoveUndo {
     int16_t scoreChange;
 };
 
+// Makes `node` for `side`, keeping in `undo` what taking it back needs.
+void MakeMove(Side side, MoveNode& node, MoveUndo& undo);
+
 // Makes `node` for `side`; if that leaves the mover's king attacked the move
 // is retracted at once and false returned.
 bool MakeLegalMove(Side side, MoveNode& node, MoveUndo& undo);
 void UnmakeMove(Side side, MoveNode& node, const MoveUndo& undo);
+
+// Whether `node` leaves the mover's king unattacked. The move is made and
+// taken back; the en passant square and the last move's squares, which
+// taking back does not restore, are put back too.
+bool IsLegalMove(Side side, MoveNode node);
 
 // The legal moves of `side`, generated at `ply` like a perft list, counted
 // without making most of them: when the king is not in check, a move of a

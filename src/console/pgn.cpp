@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
 #include "console/game_files.h"
@@ -35,22 +36,6 @@ struct MoveSet {
     int count = 0;
 };
 
-// True when the move leaves the mover's own king unattacked. The position,
-// its en passant square included, is as it was afterwards.
-bool IsLegal(Side side, MoveNode node) {
-    const int16_t epSquare = pos.epSquare;
-    int16_t capturedKind = 0;
-    int16_t capturedSide = 0;
-    int16_t fromValue = 0;
-    int16_t toValue = 0;
-    int16_t scoreChange = 0;
-    ApplyMove(side, node, capturedKind, capturedSide, fromValue, toValue, scoreChange);
-    const bool legal = SquareAttacked(pos.pieceList[side][0], opposite[side]) == 0;
-    RetractMove(side, node, capturedKind, capturedSide, fromValue, toValue);
-    pos.epSquare = epSquare;
-    return legal;
-}
-
 void LegalMoves(Side side, MoveSet& set) {
     MoveList(side, kListPly);
     MoveSet pseudo;
@@ -58,7 +43,7 @@ void LegalMoves(Side side, MoveSet& set) {
         pseudo.moves[pseudo.count++] = moveBuffer[i];
     set.count = 0;
     for (int i = 0; i < pseudo.count; ++i) {
-        if (IsLegal(side, pseudo.moves[i])) set.moves[set.count++] = pseudo.moves[i];
+        if (IsLegalMove(side, pseudo.moves[i])) set.moves[set.count++] = pseudo.moves[i];
     }
 }
 
@@ -134,12 +119,8 @@ std::string PlainSan(Side side, const MoveNode& node, const MoveSet& legal) {
 // and left on the board (for the replay of the game).
 std::string PlaySan(Side side, MoveNode node, const MoveSet& legal) {
     std::string san = PlainSan(side, node, legal);
-    int16_t capturedKind = 0;
-    int16_t capturedSide = 0;
-    int16_t fromValue = 0;
-    int16_t toValue = 0;
-    int16_t scoreChange = 0;
-    ApplyMove(side, node, capturedKind, capturedSide, fromValue, toValue, scoreChange);
+    MoveUndo undo{};
+    MakeMove(side, node, undo);
     const Side other = opposite[side];
     if (InCheck(other)) san += HasLegalMove(other) ? '+' : '#';
     return san;

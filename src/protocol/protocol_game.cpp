@@ -4,6 +4,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/search_memory.h"
 #include "search/search.h"
 
@@ -26,42 +27,8 @@ constexpr int16_t kLookupPly = 2;
 // Room the game record keeps above the last move for a whole search path.
 constexpr int kSearchPathRoom = kMaxPly;
 
-struct Made {
-    MoveNode node;
-    int16_t capturedKind = 0;
-    int16_t capturedSide = kNeutral;
-    int16_t fromValue = 0;
-    int16_t toValue = 0;
-    int16_t scoreChange = 0;
-};
-
-void Make(Side side, Made& made) {
-    ApplyMove(side, made.node, made.capturedKind, made.capturedSide, made.fromValue,
-              made.toValue, made.scoreChange);
-}
-
-void Unmake(Side side, Made& made) {
-    RetractMove(side, made.node, made.capturedKind, made.capturedSide, made.fromValue,
-                made.toValue);
-}
-
 bool LeavesKingAttacked(Side side) {
     return SquareAttacked(pos.pieceList[side][0], opposite[side]) != 0;
-}
-
-bool IsLegal(Side side, const MoveNode& node) {
-    const int16_t savedEp = pos.epSquare;
-    const Square savedFrom = pos.lastMoveFrom;
-    const Square savedTo = pos.lastMoveTo;
-    Made made;
-    made.node = node;
-    Make(side, made);
-    const bool legal = !LeavesKingAttacked(side);
-    Unmake(side, made);
-    pos.epSquare = savedEp;
-    pos.lastMoveFrom = savedFrom;
-    pos.lastMoveTo = savedTo;
-    return legal;
 }
 
 // An empty game record under the position just set up. The position set up
@@ -78,9 +45,9 @@ void StartRecord() {
 void Play(const MoveNode& node) {
     const Side side = protocolGame.toMove;
     const bool pawnMoved = pos.board[node.from] == kPawn;
-    Made made;
-    made.node = node;
-    Make(side, made);
+    MoveNode played = node;
+    MoveUndo undo{};
+    MakeMove(side, played, undo);
     if (pawnMoved || (node.flags & (kCaptureFlag | kCastleFlag))) {
         pos.lastIrreversible = pos.gameLength;
         ClearRepetitionCounts();
@@ -97,7 +64,7 @@ void Play(const MoveNode& node) {
 bool HasLegalMove(Side side) {
     MoveList(side, kLookupPly);
     for (int i = plyStart[kLookupPly]; i < plyStart[kLookupPly + 1]; ++i) {
-        if (IsLegal(side, moveBuffer[i])) return true;
+        if (IsLegalMove(side, moveBuffer[i])) return true;
     }
     return false;
 }
@@ -123,7 +90,7 @@ bool FindLegalMove(Side side, Square from, Square to, PieceKind promotion, MoveN
                                    ? static_cast<PieceKind>(candidate.flags & kPromotionKindMask)
                                    : kNone;
         if (kind != promotion) continue;
-        if (!IsLegal(side, candidate)) return false;
+        if (!IsLegalMove(side, candidate)) return false;
         node = candidate;
         return true;
     }
