@@ -1,5 +1,9 @@
 #include "search/search.h"
 
+#include <emmintrin.h>
+
+#include <cstddef>
+
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -105,19 +109,88 @@ void Learn(Side side, int16_t ply, int16_t depth, int16_t best, int16_t beta,
 
 }  // namespace
 
+namespace {
+
+// The selection reads the scores of eight list entries at a time. The eight
+// entries are 80 bytes, five 16-byte loads; the score of entry j is the
+// 16-bit word 5j + 2 of them, which falls in lane (5j + 2) mod 8 of load
+// (5j + 2) / 8. Each lane is hit by exactly one load, so masking every load
+// to its lanes and merging gives all eight scores in one vector, entry j in
+// lane (5j + 2) mod 8.
+static_assert(sizeof(MoveNode) == 10 && offsetof(MoveNode, score) == 4);
+
+// The entry (0..7) whose score each lane holds.
+inline __m128i LaneEntries() {
+    return _mm_setr_epi16(6, 3, 0, 5, 2, 7, 4, 1);
+}
+
+inline __m128i ScoresOfEight(const MoveNode* entries) {
+    const auto* bytes = reinterpret_cast<const __m128i*>(entries);
+    const __m128i lanes0 = _mm_setr_epi16(0, 0, -1, 0, 0, 0, 0, -1);  // entries 0 and 1
+    const __m128i lanes1 = _mm_setr_epi16(0, 0, 0, 0, -1, 0, 0, 0);   // entry 2
+    const __m128i lanes2 = _mm_setr_epi16(0, -1, 0, 0, 0, 0, -1, 0);  // entries 3 and 4
+    const __m128i lanes3 = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, 0);   // entry 5
+    const __m128i lanes4 = _mm_setr_epi16(-1, 0, 0, 0, 0, -1, 0, 0);  // entries 6 and 7
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(bytes + 0), lanes0);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(bytes + 1), lanes1);
+    const __m128i c = _mm_and_si128(_mm_loadu_si128(bytes + 2), lanes2);
+    const __m128i d = _mm_and_si128(_mm_loadu_si128(bytes + 3), lanes3);
+    const __m128i e = _mm_and_si128(_mm_loadu_si128(bytes + 4), lanes4);
+    return _mm_or_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), e);
+}
+
+// The list place of the first highest score among first..last, which holds
+// at least eight entries. Every lane keeps its highest score and the place
+// where it first met it; a lane only moves on a strictly higher score. The
+// places a lane sees only grow (the last group of eight, taken to end at
+// `last`, starts after the one before it), so the lowest place among the
+// lanes that reach the overall highest score is the first such place.
+inline int FirstHighestOfMany(const MoveNode* list, int first, int last) {
+    const __m128i lanePlaces = LaneEntries();
+    __m128i best = ScoresOfEight(list + first);
+    __m128i place = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(first)));
+    auto take = [&](int at) {
+        const __m128i s = ScoresOfEight(list + at);
+        const __m128i here = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(at)));
+        const __m128i higher = _mm_cmpgt_epi16(s, best);
+        best = _mm_max_epi16(best, s);
+        place = _mm_or_si128(_mm_and_si128(higher, here), _mm_andnot_si128(higher, place));
+    };
+    int at = first + 8;
+    for (; at + 7 <= last; at += 8) take(at);
+    if (at <= last) take(last - 7);
+
+    __m128i top = _mm_max_epi16(best, _mm_shuffle_epi32(best, 0x4E));
+    top = _mm_max_epi16(top, _mm_shuffle_epi32(top, 0xB1));
+    top = _mm_max_epi16(top, _mm_shufflehi_epi16(_mm_shufflelo_epi16(top, 0xB1), 0xB1));
+    const __m128i reaches = _mm_cmpeq_epi16(best, top);
+    __m128i low = _mm_or_si128(_mm_and_si128(reaches, place),
+                               _mm_andnot_si128(reaches, _mm_set1_epi16(0x7FFF)));
+    low = _mm_min_epi16(low, _mm_shuffle_epi32(low, 0x4E));
+    low = _mm_min_epi16(low, _mm_shuffle_epi32(low, 0xB1));
+    low = _mm_min_epi16(low, _mm_srli_epi32(low, 16));
+    return static_cast<int16_t>(_mm_cvtsi128_si32(low));
+}
+
+}  // namespace
+
 void PickBest(int16_t first, int16_t last) {
-    // The best score so far stays in a register; only a strictly higher one
-    // moves the pick, so among equal scores the first in the list wins.
     MoveNode* const list = moveBuffer;
     int bestAt = first;
-    int bestScore = list[first].score;
-    for (int i = first + 1; i <= last; ++i) {
-        // Selects rather than branches: which entry beats the best so far
-        // cannot be predicted.
-        const int score = list[i].score;
-        const bool higher = score > bestScore;
-        bestScore = higher ? score : bestScore;
-        bestAt = higher ? i : bestAt;
+    if (last - first >= 7) {
+        bestAt = FirstHighestOfMany(list, first, last);
+    } else {
+        // The best score so far stays in a register; only a strictly higher
+        // one moves the pick, so among equal scores the first in the list wins.
+        int bestScore = list[first].score;
+        for (int i = first + 1; i <= last; ++i) {
+            // Selects rather than branches: which entry beats the best so far
+            // cannot be predicted.
+            const int score = list[i].score;
+            const bool higher = score > bestScore;
+            bestScore = higher ? score : bestScore;
+            bestAt = higher ? i : bestAt;
+        }
     }
     if (bestAt != first) {
         const MoveNode swap = list[first];
