@@ -23,28 +23,41 @@ inline void Emit(int& end, Square from, Square to, int16_t score, int16_t flags)
     ++end;
 }
 
+// Scores one move and appends it. With `references` false the move is known
+// not to be the expected reply nor a killer (none of them starts on its
+// square), and with `checked` false the caller knows that the entries fit
+// in moveBuffer.
+template <bool references, bool checked>
 inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side otherSide) {
     const Position& p = pos;
-    const Move word = MakeMoveWord(from, to);
-    int v;
-    if (word == orderPvMove) {
-        v = 2000;
-    } else if (word == orderKiller1) {
-        v = 60;
-    } else if (word == orderKiller2) {
-        v = 50;
-    } else if (word == orderKiller3) {
-        v = 40;
-    } else if (word == orderKiller4) {
-        v = 30;
-    } else {
-        v = 0;
+    int v = 0;
+    if constexpr (references) {
+        const Move word = MakeMoveWord(from, to);
+        if (word == orderPvMove) {
+            v = 2000;
+        } else if (word == orderKiller1) {
+            v = 60;
+        } else if (word == orderKiller2) {
+            v = 50;
+        } else if (word == orderKiller3) {
+            v = 40;
+        } else if (word == orderKiller4) {
+            v = 30;
+        }
     }
     v += history[HistoryIndex(from, to, otherSide == kWhite)];
     if (p.color[to] != kNeutral) {
         if (to == p.lastMoveTo) v += 500;
         v += pieceValue[p.board[to]] - p.board[from];
     }
+    const auto put = [&end](Square f, Square t, int16_t score, int16_t fl) {
+        if constexpr (checked) {
+            Emit(end, f, t, score, fl);
+        } else {
+            moveBuffer[end] = MoveNode{f, t, score, 0, fl};
+            ++end;
+        }
+    };
     if (p.board[from] == kPawn) {
         const int16_t rank = RankOf(to);
         if (rank == 0 || rank == kRanks - 1) {
@@ -55,8 +68,8 @@ inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side othe
                                                            kKnight, kRook,     kBishop};
             static constexpr int16_t kLess[6] = {0, 50, 100, 200, 250, 300};
             for (int i = 0; i < 6; ++i)
-                Emit(end, from, to, static_cast<int16_t>(v - kLess[i] - kScoreOffset),
-                     static_cast<int16_t>(flags | kPromotionOrder[i]));
+                put(from, to, static_cast<int16_t>(v - kLess[i] - kScoreOffset),
+                    static_cast<int16_t>(flags | kPromotionOrder[i]));
             return;
         }
         if (rank == 1 || rank == kRanks - 2) {
@@ -64,43 +77,103 @@ inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side othe
             v += 600;
         }
     }
-    Emit(end, from, to, static_cast<int16_t>(v - kScoreOffset), flags);
+    put(from, to, static_cast<int16_t>(v - kScoreOffset), flags);
+}
+
+// What the moves of one man other than a pawn share when none of the
+// ordering references starts on its square: a move's value is its history
+// byte, plus what it takes when it captures.
+struct PlainMover {
+    Square from;
+    int kind;        // the man itself: a capture's value subtracts its kind
+    int historyKey;  // HistoryIndex(from, 0, ...); a move's key is historyKey | to
+    int lastMoveTo;  // a capture there is worth 500 more
+    Side otherSide;
+    const uint8_t* history;
+};
+
+inline void StoreQuiet(MoveNode* slot, const PlainMover& m, int u) {
+    const int v = m.history[m.historyKey | u];
+    *slot = MoveNode{m.from, static_cast<int16_t>(u), static_cast<int16_t>(v - kScoreOffset), 0, 0};
+}
+
+inline void StoreCapture(MoveNode* slot, const PlainMover& m, int u) {
+    int v = m.history[m.historyKey | u];
+    if (u == m.lastMoveTo) v += 500;
+    v += pieceValue[pos.board[u]] - m.kind;
+    *slot = MoveNode{m.from, static_cast<int16_t>(u), static_cast<int16_t>(v - kScoreOffset), 0,
+                     kCaptureFlag};
 }
 
 // Walks one row of the move tables from s: empty squares go on along the ray,
 // a man of the other side is taken, and any man ends the ray.
-inline void WalkRow(int& end, const uint8_t* squares, const uint8_t* jumps, Square s,
-                    Side otherSide) {
+template <bool plain>
+inline void WalkRow(int& end, const uint8_t* squares, const uint8_t* jumps, const PlainMover& m) {
     const int16_t* color = pos.color;
+    const Square s = m.from;
     int u = squares[s];
     while (u != s) {
         const int16_t c = color[u];
         if (c == kNeutral) {
-            AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
+            if constexpr (plain) {
+                StoreQuiet(moveBuffer + end, m, u);
+                ++end;
+            } else {
+                AddMoveAt<true, true>(end, s, static_cast<Square>(u), 0, m.otherSide);
+            }
             u = squares[u];
         } else {
-            if (c == otherSide) AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
+            if (c == m.otherSide) {
+                if constexpr (plain) {
+                    StoreCapture(moveBuffer + end, m, u);
+                    ++end;
+                } else {
+                    AddMoveAt<true, true>(end, s, static_cast<Square>(u), kCaptureFlag,
+                                          m.otherSide);
+                }
+            }
             u = jumps[u];
         }
     }
 }
 
 // The same for a one-step row (knight, king), from its list.
-inline void WalkJumps(int& end, const JumpRow& jumps, Square s, Side otherSide) {
+template <bool plain>
+inline void WalkJumps(int& end, const JumpRow& jumps, const PlainMover& m) {
     const int16_t* color = pos.color;
     for (int j = 0; j < jumps.count; ++j) {
         const int u = jumps.square[j];
         const int16_t c = color[u];
-        if (c == kNeutral)
-            AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
-        else if (c == otherSide)
-            AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
+        if (c == kNeutral) {
+            if constexpr (plain) {
+                StoreQuiet(moveBuffer + end, m, u);
+                ++end;
+            } else {
+                AddMoveAt<true, true>(end, m.from, static_cast<Square>(u), 0, m.otherSide);
+            }
+        } else if (c == m.otherSide) {
+            if constexpr (plain) {
+                StoreCapture(moveBuffer + end, m, u);
+                ++end;
+            } else {
+                AddMoveAt<true, true>(end, m.from, static_cast<Square>(u), kCaptureFlag,
+                                      m.otherSide);
+            }
+        }
     }
 }
 
-inline void GenerateFrom(int& end, Square s, Side side, Side otherSide) {
+// The most entries one man can add: three promotion targets of six entries
+// for a pawn, 16 rook and 14 bishop squares for a queen.
+constexpr int kMostMovesOfOneMan = 30;
+
+// Appends the moves of the man on s. With `plain` true none of the ordering
+// references starts on s and the moves fit in moveBuffer.
+template <bool plain>
+inline int GenerateFrom(int end, Square s, Side side, Side otherSide) {
     const Position& p = pos;
     PieceKind kind = p.board[s];
+    const int16_t man = kind;
     const bool compound = kind == kCardinal || kind == kMarshal;
     if (kind == kCardinal) kind = kBishop;
     if (kind == kMarshal) kind = kRook;
@@ -109,34 +182,42 @@ inline void GenerateFrom(int& end, Square s, Side side, Side otherSide) {
     const uint8_t* jumps = nextRay[row][s];
 
     if (kind == kPawn) {
+        constexpr bool references = !plain;
+        constexpr bool checked = !plain;
         // The pawn itself marks the end of its rows, and its square is never
         // empty, so the pushes need no end test.
         int u = squares[s];
         if (p.color[u] == kNeutral) {
-            AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
+            AddMoveAt<references, checked>(end, s, static_cast<Square>(u), 0, otherSide);
             u = squares[u];
-            if (p.color[u] == kNeutral) AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
+            if (p.color[u] == kNeutral)
+                AddMoveAt<references, checked>(end, s, static_cast<Square>(u), 0, otherSide);
         }
         u = jumps[s];
         for (int i = 0; i < 2; ++i) {
             if (p.color[u] == otherSide) {
-                AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
+                AddMoveAt<references, checked>(end, s, static_cast<Square>(u), kCaptureFlag,
+                                               otherSide);
             } else if (u == p.epSquare && RankOf(p.epSquare) == (side == kWhite ? 5 : 2)) {
                 // Only the side to move can have the en passant square: the
                 // one the other side's pawn has just passed over.
-                AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag | kEnPassantFlag, otherSide);
+                AddMoveAt<references, checked>(end, s, static_cast<Square>(u),
+                                               kCaptureFlag | kEnPassantFlag, otherSide);
             }
             u = jumps[u];
         }
-        return;
+        return end;
     }
 
+    const PlainMover m{s, man, HistoryIndex(s, 0, otherSide == kWhite), p.lastMoveTo, otherSide,
+                       history};
     if (kind == kKnight || kind == kKing) {
-        WalkJumps(end, jumpRows[kind][s], s, otherSide);
-        return;
+        WalkJumps<plain>(end, jumpRows[kind][s], m);
+        return end;
     }
-    WalkRow(end, squares, jumps, s, otherSide);
-    if (compound) WalkJumps(end, jumpRows[kKnight][s], s, otherSide);
+    WalkRow<plain>(end, squares, jumps, m);
+    if (compound) WalkJumps<plain>(end, jumpRows[kKnight][s], m);
+    return end;
 }
 
 // Captures of a one-step row: pawn captures, knight jumps, king steps.
@@ -174,13 +255,12 @@ inline void AddCapturesBySlides(int& end, const uint8_t* squares, const uint8_t*
 
 void AddMove(int16_t ply, Square from, Square to, int16_t flags, Side otherSide) {
     int end = plyStart[ply + 1];
-    AddMoveAt(end, from, to, flags, otherSide);
+    AddMoveAt<true, true>(end, from, to, flags, otherSide);
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
 
 void GenerateMovesFrom(int16_t ply, Square square, Side side, Side otherSide) {
-    int end = plyStart[ply + 1];
-    GenerateFrom(end, square, side, otherSide);
+    const int end = GenerateFrom<false>(plyStart[ply + 1], square, side, otherSide);
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
 
@@ -197,17 +277,30 @@ void MoveList(Side side, int16_t ply) {
     orderKiller3 = memory.killer3[ply];
     orderKiller4 = ply > 2 ? memory.killer1[ply - 2] : 0;
 
-    for (int i = p.lastPiece[side]; i >= 0; --i)
-        GenerateFrom(end, p.pieceList[side][i], side, otherSide);
+    // Most men have none of the ordering references starting on their
+    // square: their moves need no comparison with them.
+    const int referenceFrom[5] = {orderPvMove >> 8, orderKiller1 >> 8, orderKiller2 >> 8,
+                                  orderKiller3 >> 8, orderKiller4 >> 8};
+    for (int i = p.lastPiece[side]; i >= 0; --i) {
+        const Square s = p.pieceList[side][i];
+        const bool referenced = (s == referenceFrom[0]) | (s == referenceFrom[1]) |
+                                (s == referenceFrom[2]) | (s == referenceFrom[3]) |
+                                (s == referenceFrom[4]);
+        if (!referenced && end + kMostMovesOfOneMan <= kMoveBufferSize) {
+            end = GenerateFrom<true>(end, s, side, otherSide);
+        } else {
+            end = GenerateFrom<false>(end, s, side, otherSide);
+        }
+    }
 
     // Castling needs the king on its start square, which the test looks at
     // first; asking here spares the call.
     if (p.castled[side] == 0 && p.pieceList[side][0] == kingStart[side]) {
         const Square k = p.pieceList[side][0];
         if (CastleMove(side, k, static_cast<Square>(k + 3), kCastleTest))
-            AddMoveAt(end, k, static_cast<Square>(k + 3), kCastleFlag, otherSide);
+            AddMoveAt<true, true>(end, k, static_cast<Square>(k + 3), kCastleFlag, otherSide);
         if (CastleMove(side, k, static_cast<Square>(k - 3), kCastleTest))
-            AddMoveAt(end, k, static_cast<Square>(k - 3), kCastleFlag, otherSide);
+            AddMoveAt<true, true>(end, k, static_cast<Square>(k - 3), kCastleFlag, otherSide);
     }
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
