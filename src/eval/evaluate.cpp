@@ -50,22 +50,22 @@ int16_t TermOf(Square sq, Side sideToMove) {
         case kPawn:
             return PawnTermOf<kScored>(sq, sideToMove);
         case kKnight:
-            return KnightTerm(sq);
+            return KnightTermOf<kScored>(sq);
         case kBishop:
-            return BishopTerm(sq);
+            return BishopTermOf<kScored>(sq);
         case kRook:
-            return RookTerm(sq);
+            return RookTermOf<kScored>(sq);
         case kQueen:
-            return QueenTerm(sq);
+            return QueenTermOf<kScored>(sq);
         case kKing:
             return KingTerm(sq);
         case kCardinal: {
-            const int16_t bishopHalf = BishopTerm(sq);
-            return static_cast<int16_t>(bishopHalf + KnightTerm(sq));
+            const int16_t bishopHalf = BishopTermOf<kScored>(sq);
+            return static_cast<int16_t>(bishopHalf + KnightTermOf<kScored>(sq));
         }
         case kMarshal: {
-            const int16_t rookHalf = RookTerm(sq);
-            return static_cast<int16_t>(rookHalf + KnightTerm(sq));
+            const int16_t rookHalf = RookTermOf<kScored>(sq);
+            return static_cast<int16_t>(rookHalf + KnightTermOf<kScored>(sq));
         }
         default:
             return 0;
