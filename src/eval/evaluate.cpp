@@ -44,27 +44,28 @@ bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t estimate) 
     return false;
 }
 
+template <Side kScored>
 int16_t TermOf(Square sq, Side sideToMove) {
     switch (pos.board[sq]) {
         case kPawn:
-            return PawnTerm(sq, sideToMove);
+            return PawnTermOf<kScored>(sq, sideToMove);
         case kKnight:
-            return KnightTerm(sq);
+            return KnightTermOf<kScored>(sq);
         case kBishop:
-            return BishopTerm(sq);
+            return BishopTermOf<kScored>(sq);
         case kRook:
-            return RookTerm(sq);
+            return RookTermOf<kScored>(sq);
         case kQueen:
-            return QueenTerm(sq);
+            return QueenTermOf<kScored>(sq);
         case kKing:
             return KingTerm(sq);
         case kCardinal: {
-            const int16_t bishopHalf = BishopTerm(sq);
-            return static_cast<int16_t>(bishopHalf + KnightTerm(sq));
+            const int16_t bishopHalf = BishopTermOf<kScored>(sq);
+            return static_cast<int16_t>(bishopHalf + KnightTermOf<kScored>(sq));
         }
         case kMarshal: {
-            const int16_t rookHalf = RookTerm(sq);
-            return static_cast<int16_t>(rookHalf + KnightTerm(sq));
+            const int16_t rookHalf = RookTermOf<kScored>(sq);
+            return static_cast<int16_t>(rookHalf + KnightTermOf<kScored>(sq));
         }
         default:
             return 0;
@@ -127,6 +128,23 @@ LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Squ
     return result;
 }
 
+// The sum of the terms of kScored's men, each also stored in squareValue.
+// The sum wraps to 16 bits once at the end, as it would after every man.
+template <Side kScored>
+int SideTerms(Side sideToMove) {
+    ev.evalSide = kScored;
+    ev.evalOpponent = opposite[kScored];
+    int sum = 0;
+    // The king, entry 0, comes last.
+    for (int i = pos.lastPiece[kScored]; i >= 0; --i) {
+        const Square sq = pos.pieceList[kScored][i];
+        const int16_t v = TermOf<kScored>(sq, sideToMove);
+        sum += v;
+        pos.squareValue[sq] = v;
+    }
+    return sum;
+}
+
 }  // namespace
 
 int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_t incrementalScore,
@@ -180,20 +198,11 @@ int16_t BoundStaticScore(int16_t score) {
 void FullScore(Side side, int16_t& score) {
     SetPhaseWeights();
     const Side opponent = opposite[side];
-    int16_t total[2] = {0, 0};
+    int16_t total[2];
     ev.hangingCount[0] = ev.hangingCount[1] = 0;
 
-    for (Side scored = kWhite; scored <= kBlack; ++scored) {
-        ev.evalSide = scored;
-        ev.evalOpponent = opposite[scored];
-        // The king, entry 0, comes last.
-        for (int i = pos.lastPiece[scored]; i >= 0; --i) {
-            const Square sq = pos.pieceList[scored][i];
-            const int16_t v = TermOf(sq, side);
-            total[scored] = static_cast<int16_t>(total[scored] + v);
-            pos.squareValue[sq] = v;
-        }
-    }
+    total[kWhite] = static_cast<int16_t>(SideTerms<kWhite>(side));
+    total[kBlack] = static_cast<int16_t>(SideTerms<kBlack>(side));
 
     if (ev.hangingCount[side] > 1)
         total[side] = static_cast<int16_t>(total[side] + ev.severalHanging);

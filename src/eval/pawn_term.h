@@ -5,6 +5,10 @@
 #include <cstdint>
 
 #include "board/board_model.h"
+#include "board/move_tables.h"
+#include "eval/evaluate.h"
+#include "eval/piece_terms.h"
+#include "eval/position_analysis.h"
 
 extern const int16_t isolatedPawn[kFiles];
 extern const int16_t backwardPawn[16];
@@ -15,3 +19,109 @@ extern const int16_t passedBlocked[8];
 
 // The pawn of ev.evalSide on sq, in a position with sideToMove to move.
 int16_t PawnTerm(Square sq, Side sideToMove);
+
+// PawnTerm with ev.evalSide known to be kOwn when the code is compiled, for
+// the full score's loop over a side's men.
+template <Side kOwn>
+inline int16_t PawnTermOf(Square sq, Side sideToMove);
+
+namespace pawn_term_detail {
+
+// A centre pawn on its home square with its path blocked locks in the
+// pieces behind it: e2 with e3 occupied, f2 with f3 (and e7/e6, f7/f6).
+template <Side kOwn>
+inline bool HomeBlocked(Square sq) {
+    if constexpr (kOwn == kWhite) {
+        return (sq == 14 && pos.color[24] != kNeutral) || (sq == 15 && pos.color[25] != kNeutral);
+    } else {
+        return (sq == 64 && pos.color[54] != kNeutral) || (sq == 65 && pos.color[55] != kNeutral);
+    }
+}
+
+}  // namespace pawn_term_detail
+
+template <Side kOwn>
+inline int16_t PawnTermOf(Square sq, Side sideToMove) {
+    constexpr Side own = kOwn;
+    constexpr Side other = opposite[kOwn];
+    constexpr bool white = own == kWhite;
+    constexpr int16_t d = white ? 10 : -10;
+    const int16_t f = FileOf(sq);
+    const int16_t r = RankOf(sq);
+    const int16_t a1 = static_cast<int16_t>(ev.attacks[own][sq] & kAttackRankMask);
+    const int16_t a2 = static_cast<int16_t>(ev.attacks[other][sq] & kAttackRankMask);
+
+    int16_t v = analysis.pawnTable[own][sq];
+    if (pawn_term_detail::HomeBlocked<kOwn>(sq)) v = static_cast<int16_t>(v + ev.pawnHomeBlocked);
+
+    const bool noLeft = f == 0 || pos.pawnCount[own][f - 1] == 0;
+    const bool noRight = f == kFiles - 1 || pos.pawnCount[own][f + 1] == 0;
+    if (noLeft && noRight)
+        v = static_cast<int16_t>(v + isolatedPawn[f]);
+    else if (pos.pawnCount[own][f] > 1)
+        v = static_cast<int16_t>(v + ev.pawnDoubled);
+
+    // A pawn that the board editor left on its last rank has no square ahead.
+    const Square ahead = static_cast<Square>(sq + d);
+    const bool aheadOnBoard = ahead >= 0 && ahead < kSquares;
+    const bool aheadCovered = aheadOnBoard && ev.attacks[own][ahead] >= kPawnBit;
+    if (a1 < kPawnBit && !aheadCovered) {
+        int count = ev.attacks[other][sq] & kAttackCountMask;
+        if (count > 15) count = 15;
+        v = static_cast<int16_t>(v + backwardPawn[count]);
+        if (pos.pawnCount[other][f] == 0) v = static_cast<int16_t>(v + ev.pawnWeakOpen);
+        if (aheadOnBoard && pos.color[ahead] != kNeutral)
+            v = static_cast<int16_t>(v + ev.pawnWeakBlocked);
+    }
+
+    if (pos.pawnCount[other][f] == 0) {
+        // The rule of the square against the enemy king; the side to move
+        // gains or loses a tempo.
+        const Square k = pos.pieceList[other][0];
+        const int16_t kr = RankOf(k);
+        bool kingInSquare;
+        if constexpr (white) {
+            const int rr = sideToMove == kBlack ? r - 1 : r;
+            kingInSquare = kr >= rr && distance[sq][k] < 8 - rr;
+        } else {
+            const int rr = sideToMove == kWhite ? r + 1 : r;
+            kingInSquare = kr <= rr && distance[sq][k] < rr + 1;
+        }
+
+        enum {
+            kClear,
+            kHindered,
+            kBlocked
+        } state = (a2 != 0 && sideToMove == other) ? kHindered : kClear;
+        for (int u = sq + d; u >= 0 && u < kSquares; u += d) {
+            const int16_t enemy = ev.attacks[other][u];
+            if (enemy >= kPawnBit) {
+                state = kBlocked;
+                break;
+            }
+            if (enemy != 0 || pos.color[u] != kNeutral) state = kHindered;
+        }
+
+        const int16_t a = white ? r : static_cast<int16_t>(7 - r);
+        if (state == kBlocked)
+            v = static_cast<int16_t>(v + passedBlocked[a] * ev.phase / 10);
+        else if (kingInSquare || state == kHindered)
+            v = static_cast<int16_t>(v + passedHindered[a] * ev.phase / 10);
+        else if (ev.pieceMaterial[other] > 0)
+            v = static_cast<int16_t>(v + passedClear[a] * ev.phase / 10);
+        else
+            v = static_cast<int16_t>(v + passedNoPieces[a]);
+    }
+
+    if (a2 > 0) {
+        // Taken by a pawn that something else backs up, or simply undefended.
+        if (a1 == 0 || a2 > kPawnBit + 1) {
+            v = static_cast<int16_t>(v + ev.pieceHanging);
+            ++ev.hangingCount[own];
+            if (HasNoSafeMove(sq)) ++ev.hangingCount[own];
+        } else if (a2 > a1) {
+            v = static_cast<int16_t>(v + ev.pieceAttacked);
+        }
+    }
+    return v;
+}

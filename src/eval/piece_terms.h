@@ -7,6 +7,10 @@
 #include <cstdint>
 
 #include "board/board_model.h"
+#include "board/move_tables.h"
+#include "eval/evaluate.h"
+#include "eval/position_analysis.h"
+#include "eval/slider_rays.h"
 
 extern const int16_t bishopMobility[16];
 extern const int16_t rookMobility[17];
@@ -23,3 +27,68 @@ void ApplyAttackedTest(Square sq, int16_t ownBit, int16_t& value);
 
 // 1 when the man of ev.evalSide on sq has no square to go to that is safe.
 int16_t HasNoSafeMove(Square sq);
+
+// The same terms with ev.evalSide known to be kOwn when the code is
+// compiled, for the full score's loop over a side's men.
+
+template <Side kOwn>
+inline void ApplyAttackedTestOf(Square sq, int16_t ownBit, int16_t& value) {
+    constexpr Side own = kOwn;
+    constexpr Side other = opposite[kOwn];
+    const int16_t a2 = static_cast<int16_t>(ev.attacks[other][sq] & kAttackRankMask);
+    if (a2 == 0) return;
+    const int16_t a1 = static_cast<int16_t>(ev.attacks[own][sq] & kAttackRankMask);
+    // Undefended, or attacked by something cheaper than itself, or by two
+    // of its own rank: it is lost unless it moves.
+    if (a1 == 0 || a2 > ownBit + 1) {
+        value = static_cast<int16_t>(value + ev.pieceHanging);
+        ++ev.hangingCount[own];
+        if (HasNoSafeMove(sq)) ++ev.hangingCount[own];
+    } else if (a2 >= ownBit || a1 < kPawnBit) {
+        value = static_cast<int16_t>(value + ev.pieceAttacked);
+    }
+}
+
+template <Side kOwn>
+inline int16_t KnightTermOf(Square sq) {
+    int16_t v = analysis.knightTable[kOwn][sq];
+    ApplyAttackedTestOf<kOwn>(sq, kMinorBit, v);
+    return v;
+}
+
+template <Side kOwn>
+inline int16_t BishopTermOf(Square sq) {
+    int16_t v = analysis.bishopTable[kOwn][sq];
+    int16_t m = 0;
+    SliderRaysOf<kOwn, kBishop>(sq, v, m);
+    v = static_cast<int16_t>(v + bishopMobility[m]);
+    ApplyAttackedTestOf<kOwn>(sq, kMinorBit, v);
+    return v;
+}
+
+template <Side kOwn>
+inline int16_t RookTermOf(Square sq) {
+    constexpr Side own = kOwn;
+    constexpr Side other = opposite[kOwn];
+    int16_t v = ev.rookPhaseBonus;
+    int16_t m = 0;
+    SliderRaysOf<kOwn, kRook>(sq, v, m);
+    v = static_cast<int16_t>(v + rookMobility[m]);
+    const int16_t f = FileOf(sq);
+    if (pos.pawnCount[own][f] == 0) v = static_cast<int16_t>(v + ev.rookNoOwnPawn);
+    if (pos.pawnCount[other][f] == 0) v = static_cast<int16_t>(v + ev.rookNoEnemyPawn);
+    if (pos.pawnMaterial[other] > 100 && RankOf(sq) == seventhRank[own])
+        v = static_cast<int16_t>(v + 10);
+    if (ev.phase > 2) v = static_cast<int16_t>(v + 14 - taxicab[sq][pos.pieceList[other][0]]);
+    ApplyAttackedTestOf<kOwn>(sq, kRookBit, v);
+    return v;
+}
+
+template <Side kOwn>
+inline int16_t QueenTermOf(Square sq) {
+    const Square enemyKing = pos.pieceList[opposite[kOwn]][0];
+    int16_t v = distance[sq][enemyKing] < 3 ? int16_t{12} : int16_t{0};
+    if (ev.phase > 2) v = static_cast<int16_t>(v + 14 - taxicab[sq][enemyKing]);
+    ApplyAttackedTestOf<kOwn>(sq, kQueenBit, v);
+    return v;
+}

@@ -1,0 +1,188 @@
+// The full score runs each man's term through code compiled for the man's
+// side and kind. These tests hold it, on many positions reached by play from
+// the search's signature positions, against the terms called one by one and
+// the slider walk against a plain step-by-step walk of the lines.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/perft.h"
+#include "eval/evaluate.h"
+#include "eval/king_term.h"
+#include "eval/pawn_term.h"
+#include "eval/piece_terms.h"
+#include "eval/position_analysis.h"
+#include "eval/slider_rays.h"
+#include "fen_fixture.h"
+#include "program_state.h"
+#include "search/signature_positions.h"
+
+namespace {
+
+// The term of the man on sq for ev.evalSide, one term function at a time.
+int16_t TermOneByOne(Square sq, Side sideToMove) {
+    switch (pos.board[sq]) {
+        case kPawn:
+            return PawnTerm(sq, sideToMove);
+        case kKnight:
+            return KnightTerm(sq);
+        case kBishop:
+            return BishopTerm(sq);
+        case kRook:
+            return RookTerm(sq);
+        case kQueen:
+            return QueenTerm(sq);
+        case kKing:
+            return KingTerm(sq);
+        case kCardinal:
+            return static_cast<int16_t>(BishopTerm(sq) + KnightTerm(sq));
+        case kMarshal:
+            return static_cast<int16_t>(RookTerm(sq) + KnightTerm(sq));
+        default:
+            return 0;
+    }
+}
+
+struct RayReading {
+    int value = 0;
+    int mobility = 0;
+    int hanging = 0;  // pinned enemy men found hanging
+};
+
+// The slider's lines walked square by square with file and rank steps:
+// every square up to and including the man the line ends at adds its
+// near-king value, every empty one counts for mobility; a pawn or a king as
+// the first man ends the line, any other man is looked through to the next.
+RayReading PlainRayWalk(Square sq, Side scored) {
+    const Side other = opposite[scored];
+    const PieceKind k = pos.board[sq];
+    const bool diagonal = k == kBishop || k == kCardinal;
+    const PieceKind lineKind = diagonal ? kBishop : kRook;
+    const int rookSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const int bishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    RayReading r;
+    for (const auto& step : diagonal ? bishopSteps : rookSteps) {
+        Square first = kNoSquare;
+        int f = FileOf(sq) + step[0];
+        int rank = RankOf(sq) + step[1];
+        for (; f >= 0 && f < kFiles && rank >= 0 && rank < kRanks; f += step[0], rank += step[1]) {
+            const Square u = static_cast<Square>(rank * kFiles + f);
+            r.value += analysis.nearKingTable[scored][u];
+            if (pos.color[u] == kNeutral) {
+                ++r.mobility;
+                continue;
+            }
+            if (first == kNoSquare) {
+                if (pos.board[u] == kPawn || pos.board[u] == kKing) break;
+                first = u;
+                continue;
+            }
+            if (pos.color[u] == other && (pos.board[u] > lineKind || ev.attacks[other][u] == 0)) {
+                if (pos.color[first] == other) {
+                    r.value += ev.pinBonus;
+                    if (ev.attacks[other][first] == 0 ||
+                        ev.attacks[scored][first] > controlWeight[pos.board[first]] + 1)
+                        ++r.hanging;
+                } else {
+                    r.value += ev.xrayBonus;
+                }
+            }
+            break;
+        }
+    }
+    return r;
+}
+
+// Positions along a few games from every signature position, the moves
+// chosen by a fixed pseudo-random sequence among the legal ones. Calls
+// visit(sideToMove) at each, with the root analysis of the game's start.
+template <class Visit>
+void ForPlayedPositions(Visit visit) {
+    uint32_t random = 12345;
+    for (const char* fen : kSignaturePositions) {
+        for (int game = 0; game < 4; ++game) {
+            ResetProgramState();
+            Side side = SetFen(fen);
+            ev.phase = -1;
+            PrepareEvaluation();
+            for (int ply = 0; ply < 40; ++ply) {
+                FillAttackMap(kWhite, ev.attacks[kWhite]);
+                FillAttackMap(kBlack, ev.attacks[kBlack]);
+                visit(side);
+                if (::testing::Test::HasFatalFailure()) return;
+
+                plyStart[1] = 0;
+                MoveList(side, 1);
+                const int count = plyStart[2] - plyStart[1];
+                if (count == 0) break;
+                random = random * 1103515245u + 12345u;
+                const int start = static_cast<int>((random >> 16) % static_cast<uint32_t>(count));
+                bool moved = false;
+                MoveUndo undo{};
+                for (int i = 0; i < count && !moved; ++i) {
+                    MoveNode node = moveBuffer[plyStart[1] + (start + i) % count];
+                    moved = MakeLegalMove(side, node, undo);
+                }
+                if (!moved) break;
+                side = opposite[side];
+            }
+        }
+    }
+}
+
+TEST(FullScoreAgreementTest, StoredTermsAndHangingCountsMatchTheTermsOneByOne) {
+    int positions = 0;
+    ForPlayedPositions([&](Side side) {
+        ++positions;
+        int16_t score = 0;
+        FullScore(side, score);
+        const int16_t hanging[2] = {ev.hangingCount[kWhite], ev.hangingCount[kBlack]};
+        int16_t stored[kSquares];
+        for (int sq = 0; sq < kSquares; ++sq) stored[sq] = pos.squareValue[sq];
+
+        ev.hangingCount[kWhite] = ev.hangingCount[kBlack] = 0;
+        for (Side s = kWhite; s <= kBlack; ++s) {
+            ev.evalSide = s;
+            ev.evalOpponent = opposite[s];
+            for (int i = 0; i <= pos.lastPiece[s]; ++i) {
+                const Square sq = pos.pieceList[s][i];
+                ASSERT_EQ(stored[sq], TermOneByOne(sq, side))
+                    << "man on square " << sq << " of side " << s << ", position " << positions;
+            }
+        }
+        ASSERT_EQ(hanging[kWhite], ev.hangingCount[kWhite]) << "position " << positions;
+        ASSERT_EQ(hanging[kBlack], ev.hangingCount[kBlack]) << "position " << positions;
+    });
+    EXPECT_GT(positions, 500);
+}
+
+TEST(FullScoreAgreementTest, SliderWalkMatchesAPlainWalkOfTheLines) {
+    int sliders = 0;
+    ForPlayedPositions([&](Side) {
+        SetPhaseWeights();
+        for (Side s = kWhite; s <= kBlack; ++s) {
+            ev.evalSide = s;
+            ev.evalOpponent = opposite[s];
+            for (int i = 0; i <= pos.lastPiece[s]; ++i) {
+                const Square sq = pos.pieceList[s][i];
+                const PieceKind k = pos.board[sq];
+                if (k != kBishop && k != kRook && k != kCardinal && k != kMarshal) continue;
+                ++sliders;
+                const RayReading expected = PlainRayWalk(sq, s);
+                ev.hangingCount[opposite[s]] = 0;
+                int16_t value = 0, mobility = 0;
+                SliderRays(sq, value, mobility);
+                ASSERT_EQ(value, expected.value) << "slider on square " << sq;
+                ASSERT_EQ(mobility, expected.mobility) << "slider on square " << sq;
+                ASSERT_EQ(ev.hangingCount[opposite[s]], expected.hanging) << "slider on square " << sq;
+            }
+        }
+    });
+    EXPECT_GT(sliders, 5000);
+}
+
+}  // namespace
