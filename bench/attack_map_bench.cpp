@@ -1,6 +1,5 @@
 // Speed of the attack maps alone: both sides' maps of the six middlegame
-// positions that eval_bench scores, built afresh by FillAttackMap, and the
-// maps of every child of a position, afresh or from the position's own.
+// positions that eval_bench scores, built afresh by FillAttackMap.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +10,6 @@
 #include "board/board_model.h"
 #include "board/fen.h"
 #include "board/hash_keys.h"
-#include "board/make_move.h"
-#include "board/movegen.h"
-#include "eval/attack_map.h"
 #include "eval/evaluate.h"
 #include "frame/tables.h"
 
@@ -29,7 +25,7 @@ const char* const kMiddlegames[] = {
 };
 constexpr int kPositions = sizeof kMiddlegames / sizeof kMiddlegames[0];
 
-Side SetUp(int index) {
+void SetUp(int index) {
     static bool ready = false;
     if (!ready) {
         if (!SetUpTablesOnce()) std::abort();
@@ -42,7 +38,6 @@ Side SetUp(int index) {
         std::fprintf(stderr, "attack_map_bench: %s: %s\n", kMiddlegames[index], error.c_str());
         std::abort();
     }
-    return side;
 }
 
 void BM_FillAttackMapBoth(benchmark::State& state) {
@@ -55,34 +50,6 @@ void BM_FillAttackMapBoth(benchmark::State& state) {
     }
 }
 
-// Both maps of every child of the position (each move made and taken back):
-// afresh, or from the position's own maps saved one ply up.
-template <bool kFromParent>
-void BM_ChildMaps(benchmark::State& state) {
-    const Side side = SetUp(static_cast<int>(state.range(0)));
-    plyStart[1] = 0;
-    MoveList(side, 1);
-    ForgetAttackMaps();
-    BuildAttackMaps(1);
-    int64_t children = 0;
-    for (auto _ : state) {
-        for (int i = plyStart[1]; i < plyStart[2]; ++i) {
-            MoveNode node = moveBuffer[i];
-            int16_t kind = 0, taken = 0, fromValue = 0, toValue = 0, change = 0;
-            ApplyMove(side, node, kind, taken, fromValue, toValue, change);
-            if (!kFromParent) ForgetAttackMaps();
-            BuildAttackMaps(2);
-            benchmark::DoNotOptimize(ev.attacks);
-            RetractMove(side, node, kind, taken, fromValue, toValue);
-            ++children;
-        }
-        if (!kFromParent) BuildAttackMaps(1);
-    }
-    state.SetItemsProcessed(children);
-}
-
 BENCHMARK(BM_FillAttackMapBoth)->DenseRange(0, kPositions - 1);
-BENCHMARK_TEMPLATE(BM_ChildMaps, false)->DenseRange(0, kPositions - 1);
-BENCHMARK_TEMPLATE(BM_ChildMaps, true)->DenseRange(0, kPositions - 1);
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "board/attacks.h"
 #include "board/hash_keys.h"
 #include "board/move_tables.h"
-#include "eval/attack_map.h"
 #include "eval/bare_king.h"
 #include "eval/king_term.h"
 #include "eval/pawn_term.h"
@@ -152,7 +151,8 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
         // The attack test tells whether the king can be taken just as the
         // attack map would, and a node that ends there needs no map.
         if (kingCapture) return static_cast<int16_t>(10001 - ply);
-        BuildAttackMaps(ply);
+        FillAttackMap(side, ev.attacks[side]);
+        FillAttackMap(opponent, ev.attacks[opponent]);
         inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
         FullScore(side, s);
     } else {
