@@ -1,8 +1,6 @@
 // Speed of the evaluation on middlegame positions: the full score alone (the
 // root and the display's value views), a node scored in full (both attack
 // maps and the full score) and a node given the cheap estimate.
-// A node scored in full is also timed when the table of full scores answers
-// it, and when the table misses and stores the new score.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +11,6 @@
 #include "board/board_model.h"
 #include "board/fen.h"
 #include "board/hash_keys.h"
-#include "eval/eval_cache.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
 #include "frame/tables.h"
@@ -63,43 +60,12 @@ void BM_FullScore(benchmark::State& state) {
     state.SetLabel("score " + std::to_string(score));
 }
 
-// A node next to the root: always scored in full, here without the table.
+// A node next to the root: always scored in full.
 void BM_EvaluateNodeFull(benchmark::State& state) {
     const Side side = SetUp(static_cast<int>(state.range(0)));
     iterationDepth = 4;
-    evalCacheEnabled = false;
     int16_t bare = 0, check = 0, s = 0;
     for (auto _ : state) {
-        s = EvaluateNode(side, 1, -100, 100, 0, bare, check);
-        benchmark::DoNotOptimize(s);
-    }
-    evalCacheEnabled = true;
-    state.SetLabel("score " + std::to_string(s));
-}
-
-// The same node answered from the table of full scores (every lookup after
-// the first finds it).
-void BM_EvaluateNodeFullStored(benchmark::State& state) {
-    const Side side = SetUp(static_cast<int>(state.range(0)));
-    iterationDepth = 4;
-    int16_t bare = 0, check = 0, s = 0;
-    const uint64_t hits = evalCacheHits;
-    for (auto _ : state) {
-        s = EvaluateNode(side, 1, -100, 100, 0, bare, check);
-        benchmark::DoNotOptimize(s);
-    }
-    state.SetLabel("score " + std::to_string(s) + ", " + std::to_string(evalCacheHits - hits) +
-                   " answered");
-}
-
-// The same node with the table emptied before each lookup: the full score
-// plus the miss and the store.
-void BM_EvaluateNodeFullMissed(benchmark::State& state) {
-    const Side side = SetUp(static_cast<int>(state.range(0)));
-    iterationDepth = 4;
-    int16_t bare = 0, check = 0, s = 0;
-    for (auto _ : state) {
-        NewEvalCacheGeneration();
         s = EvaluateNode(side, 1, -100, 100, 0, bare, check);
         benchmark::DoNotOptimize(s);
     }
@@ -119,8 +85,6 @@ void BM_EvaluateNodeCheap(benchmark::State& state) {
 
 BENCHMARK(BM_FullScore)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_EvaluateNodeFull)->DenseRange(0, kPositions - 1);
-BENCHMARK(BM_EvaluateNodeFullStored)->DenseRange(0, kPositions - 1);
-BENCHMARK(BM_EvaluateNodeFullMissed)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_EvaluateNodeCheap)->DenseRange(0, kPositions - 1);
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "board/hash_keys.h"
 #include "board/move_tables.h"
 #include "eval/bare_king.h"
-#include "eval/eval_cache.h"
 #include "eval/king_term.h"
 #include "eval/pawn_term.h"
 #include "eval/piece_terms.h"
@@ -170,15 +169,10 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
         // The attack test tells whether the king can be taken just as the
         // attack map would, and a node that ends there needs no map.
         if (kingCapture) return static_cast<int16_t>(10001 - ply);
-        // A position scored before since the root analysis is answered from
-        // the table, with the same effect on every state as the full score.
-        if (!LookUpFullScore(side, s, inCheck)) {
-            FillAttackMap(side, ev.attacks[side]);
-            FillAttackMap(opponent, ev.attacks[opponent]);
-            inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
-            FullScore(side, s);
-            StoreFullScore(side, s, inCheck);
-        }
+        FillAttackMap(side, ev.attacks[side]);
+        FillAttackMap(opponent, ev.attacks[opponent]);
+        inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
+        FullScore(side, s);
     } else {
         if (kingCapture) return static_cast<int16_t>(10001 - ply);
         inCheck = known.ownKing >= 0 ? known.ownKing : SquareAttacked(ownKing, opponent);

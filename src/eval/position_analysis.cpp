@@ -1,7 +1,6 @@
 #include "eval/position_analysis.h"
 
 #include "board/move_tables.h"
-#include "eval/eval_cache.h"
 #include "eval/evaluate.h"
 
 AnalysisState analysis;
@@ -264,6 +263,4 @@ void PrepareEvaluation() {
                 static_cast<int16_t>(analysis.kingTable[kBlack][sq] - t);
         }
     }
-    // Every stored full score was computed with the tables just replaced.
-    NewEvalCacheGeneration();
 }

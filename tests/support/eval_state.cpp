@@ -1,14 +1,11 @@
 #include "eval_state.h"
 
-#include "eval/eval_cache.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
 
 void ResetEvalState() {
     ev = EvalState{};
     analysis = AnalysisState{};
-    // Nothing stored under the old tables may answer for the new ones.
-    NewEvalCacheGeneration();
     iterationDepth = 0;
     // The values a new game starts with: the first evaluation recomputes
     // every weight.
