@@ -1,6 +1,7 @@
 // Speed of the evaluation on middlegame positions: the full score alone (the
 // root and the display's value views), a node scored in full (both attack
-// maps and the full score) and a node given the cheap estimate.
+// maps and the full score), a node given the cheap estimate, and the two
+// attack maps alone.
 
 #include <benchmark/benchmark.h>
 
@@ -83,8 +84,20 @@ void BM_EvaluateNodeCheap(benchmark::State& state) {
     }
 }
 
+// Both sides' attack maps alone, built afresh.
+void BM_FillAttackMapBoth(benchmark::State& state) {
+    SetUp(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        FillAttackMap(kWhite, ev.attacks[kWhite]);
+        FillAttackMap(kBlack, ev.attacks[kBlack]);
+        benchmark::DoNotOptimize(ev.attacks);
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_FullScore)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_EvaluateNodeFull)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_EvaluateNodeCheap)->DenseRange(0, kPositions - 1);
+BENCHMARK(BM_FillAttackMapBoth)->DenseRange(0, kPositions - 1);
 
 }  // namespace
