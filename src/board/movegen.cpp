@@ -92,6 +92,9 @@ struct PlainMover {
     const uint8_t* history;
 };
 
+static_assert((HistoryIndex(77, 0, true) | 79) == HistoryIndex(77, 79, true),
+              "a move's history key is its man's key with the to-square in the low bits");
+
 inline void StoreQuiet(MoveNode* slot, const PlainMover& m, int u) {
     const int v = m.history[m.historyKey | u];
     *slot = MoveNode{m.from, static_cast<int16_t>(u), static_cast<int16_t>(v - kScoreOffset), 0, 0};
@@ -105,6 +108,28 @@ inline void StoreCapture(MoveNode* slot, const PlainMover& m, int u) {
                      kCaptureFlag};
 }
 
+// Appends a move of the man m.from to the empty square u, or its capture on u:
+// scored by the plain rule when `plain`, else by AddMoveAt.
+template <bool plain>
+inline void AddQuiet(int& end, const PlainMover& m, int u) {
+    if constexpr (plain) {
+        StoreQuiet(moveBuffer + end, m, u);
+        ++end;
+    } else {
+        AddMoveAt<true, true>(end, m.from, static_cast<Square>(u), 0, m.otherSide);
+    }
+}
+
+template <bool plain>
+inline void AddCapture(int& end, const PlainMover& m, int u) {
+    if constexpr (plain) {
+        StoreCapture(moveBuffer + end, m, u);
+        ++end;
+    } else {
+        AddMoveAt<true, true>(end, m.from, static_cast<Square>(u), kCaptureFlag, m.otherSide);
+    }
+}
+
 // Walks one row of the move tables from s: empty squares go on along the ray,
 // a man of the other side is taken, and any man ends the ray.
 template <bool plain>
@@ -115,23 +140,10 @@ inline void WalkRow(int& end, const uint8_t* squares, const uint8_t* jumps, cons
     while (u != s) {
         const int16_t c = color[u];
         if (c == kNeutral) {
-            if constexpr (plain) {
-                StoreQuiet(moveBuffer + end, m, u);
-                ++end;
-            } else {
-                AddMoveAt<true, true>(end, s, static_cast<Square>(u), 0, m.otherSide);
-            }
+            AddQuiet<plain>(end, m, u);
             u = squares[u];
         } else {
-            if (c == m.otherSide) {
-                if constexpr (plain) {
-                    StoreCapture(moveBuffer + end, m, u);
-                    ++end;
-                } else {
-                    AddMoveAt<true, true>(end, s, static_cast<Square>(u), kCaptureFlag,
-                                          m.otherSide);
-                }
-            }
+            if (c == m.otherSide) AddCapture<plain>(end, m, u);
             u = jumps[u];
         }
     }
@@ -144,22 +156,10 @@ inline void WalkJumps(int& end, const JumpRow& jumps, const PlainMover& m) {
     for (int j = 0; j < jumps.count; ++j) {
         const int u = jumps.square[j];
         const int16_t c = color[u];
-        if (c == kNeutral) {
-            if constexpr (plain) {
-                StoreQuiet(moveBuffer + end, m, u);
-                ++end;
-            } else {
-                AddMoveAt<true, true>(end, m.from, static_cast<Square>(u), 0, m.otherSide);
-            }
-        } else if (c == m.otherSide) {
-            if constexpr (plain) {
-                StoreCapture(moveBuffer + end, m, u);
-                ++end;
-            } else {
-                AddMoveAt<true, true>(end, m.from, static_cast<Square>(u), kCaptureFlag,
-                                      m.otherSide);
-            }
-        }
+        if (c == kNeutral)
+            AddQuiet<plain>(end, m, u);
+        else if (c == m.otherSide)
+            AddCapture<plain>(end, m, u);
     }
 }
 
