@@ -5,9 +5,6 @@
 #include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
 
-namespace {
-
-// The per-kind count that a promotion to `kind` raises or lowers.
 int16_t& PromotedKindCount(Side side, PieceKind kind) {
     switch (kind) {
         case kKnight:
@@ -24,6 +21,8 @@ int16_t& PromotedKindCount(Side side, PieceKind kind) {
             return pos.queenCount[side];
     }
 }
+
+namespace {
 
 inline int16_t Add16(int16_t a, int b) {
     return static_cast<int16_t>(a + b);

@@ -3,7 +3,12 @@
 // in both directions.
 #pragma once
 
+#include <cstdint>
+
 #include "board/board_model.h"
+#include "board/hash_keys.h"
+#include "board/position_bookkeeping.h"
+#include "board/search_memory.h"
 
 // Plays `node` for `side`. The out-values are what RetractMove needs back:
 // the kind and side that stood on the to-square (side 2 when it was empty),
@@ -35,3 +40,223 @@ constexpr int16_t kEnPassantRestore = 2;
 // captures do: the pawn leaves its list and comes back to its place there,
 // and the pawn counts, material and hashes follow both pawns.
 void EnPassantCapture(Side takenSide, Square from, Square to, int16_t mode);
+
+// The search's own make and take-back: the same changes to the position, the
+// game record and the repetition counters as ApplyMove and RetractMove, but
+// inline, with what the take-back needs kept in one record, both hashes
+// saved and put back instead of recomputed, and the hash changes summed in a
+// register before they are stored.
+struct SearchUndo {
+    uint32_t positionKey;
+    uint32_t positionCheck;
+    int16_t capturedKind;
+    int16_t capturedSide;
+    int16_t fromValue;
+    int16_t toValue;
+};
+
+namespace make_move_detail {
+
+inline uint64_t KeysOf(Side side, PieceKind kind, Square square) {
+    const HashKey& k = hashKeys[side][kind][square];
+    return (static_cast<uint64_t>(k.check) << 32) | k.key;
+}
+
+inline int16_t Add16(int16_t a, int b) {
+    return static_cast<int16_t>(a + b);
+}
+
+}  // namespace make_move_detail
+
+// The per-kind count that a promotion to `kind` raises or lowers.
+int16_t& PromotedKindCount(Side side, PieceKind kind);
+
+// Plays `node` for `side` as ApplyMove does and returns the change of the
+// incremental score.
+inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo) {
+    using make_move_detail::Add16;
+    using make_move_detail::KeysOf;
+    Position& p = pos;
+    const Square f = node.from;
+    const Square t = node.to;
+    const int16_t flags = node.flags;
+    const Side other = opposite[side];
+
+    undo.positionKey = p.positionKey;
+    undo.positionCheck = p.positionCheck;
+    const int ply = ++p.gameLength;
+    p.epSquare = kNoSquare;
+    p.lastMoveFrom = f;
+    p.lastMoveTo = t;
+    GameRecord* record = ply < kGameRecordSize ? &gameRecord[ply] : nullptr;
+    if (record != nullptr) {
+        record->move = MakeMoveWord(f, t);
+        promotionAtPly[ply] =
+            (flags & kPromotionFlag) ? static_cast<int16_t>(flags & kPromotionKindMask) : 0;
+    }
+
+    if (flags & kCastleFlag) {
+        if (record != nullptr) {
+            record->capturedKind = kNone;
+            record->capturedSide = side;
+        }
+        undo.capturedSide = kNeutral;
+        undo.capturedKind = kNone;
+        undo.fromValue = 0;
+        undo.toValue = 0;
+        CastleMove(side, f, t, kCastleMake);
+        return 0;
+    }
+
+    const PieceKind mover = p.board[f];
+    if (!(flags & kCaptureFlag) && mover != kPawn)
+        ++searchMemory.repetitionCount[side][p.positionKey & 0xFF];
+
+    const Side capturedSide = p.color[t];
+    const PieceKind capturedKind = p.board[t];
+    const int16_t fromValue = p.squareValue[f];
+    const int16_t toValue = p.squareValue[t];
+    undo.capturedSide = capturedSide;
+    undo.capturedKind = capturedKind;
+    undo.fromValue = fromValue;
+    undo.toValue = toValue;
+    if (record != nullptr) {
+        record->capturedKind = capturedKind;
+        record->capturedSide = capturedSide;
+    }
+
+    int16_t scoreChange = 0;
+    uint64_t keys = 0;
+    const int16_t fileFrom = FileOf(f);
+    const int16_t fileTo = FileOf(t);
+    if (capturedSide != kNeutral) {
+        if (record != nullptr) capturedIndexAtPly[ply] = p.pieceIndex[t];
+        AdjustPieceList(capturedSide, t, kRemoveFromList);
+        if (capturedKind == kPawn) --p.pawnCount[capturedSide][fileTo];
+        if (mover == kPawn) {
+            int16_t* pawns = p.pawnCount[side];
+            --pawns[fileFrom];
+            ++pawns[fileTo];
+            const int left = pawns[fileFrom] + 1;
+            const int joined = pawns[fileTo];
+            if (left < joined) {
+                scoreChange = -15;
+            } else if (left > joined) {
+                scoreChange = 15;
+            } else if (fileTo == 0 || fileTo == kFiles - 1 || pawns[2 * fileTo - fileFrom] == 0) {
+                scoreChange = -15;
+            }
+        }
+        p.material[other] = Add16(p.material[other], -pieceValue[capturedKind]);
+        if (capturedKind == kPawn) p.pawnMaterial[other] = Add16(p.pawnMaterial[other], -100);
+        keys ^= KeysOf(other, capturedKind, t);
+        scoreChange = Add16(scoreChange, toValue);
+        ++p.moveCount[t];
+    }
+
+    const int16_t index = p.pieceIndex[f];
+    p.color[t] = side;
+    p.board[t] = mover;
+    p.squareValue[t] = fromValue;
+    p.pieceIndex[t] = index;
+    p.pieceList[side][index] = t;
+    p.color[f] = kNeutral;
+    p.board[f] = kNone;
+
+    PieceKind arrived = mover;
+    if (mover == kPawn) {
+        if (t - f == 20) p.epSquare = static_cast<Square>(f + 10);
+        if (f - t == 20) p.epSquare = static_cast<Square>(f - 10);
+    }
+    if (flags & kPromotionFlag) {
+        arrived = static_cast<PieceKind>(flags & kPromotionKindMask);
+        p.board[t] = arrived;
+        ++PromotedKindCount(side, arrived);
+        --p.pawnCount[side][fileTo];
+        p.material[side] = Add16(p.material[side], pieceValue[arrived] - 100);
+        p.pawnMaterial[side] = Add16(p.pawnMaterial[side], -100);
+        keys ^= KeysOf(side, kPawn, f) ^ KeysOf(side, arrived, f);
+        scoreChange = Add16(scoreChange, -fromValue);
+    }
+
+    p.positionKey ^= static_cast<uint32_t>(keys);
+    p.positionCheck ^= static_cast<uint32_t>(keys >> 32);
+    if (flags & kEnPassantFlag) {
+        EnPassantCapture(other, f, t, kEnPassantRemove);
+    } else {
+        keys = KeysOf(side, arrived, f) ^ KeysOf(side, arrived, t);
+        p.positionKey ^= static_cast<uint32_t>(keys);
+        p.positionCheck ^= static_cast<uint32_t>(keys >> 32);
+    }
+    ++p.moveCount[f];
+    return scoreChange;
+}
+
+// Takes back the move MakeSearchMove last made with `node` and `undo`, as
+// RetractMove does.
+inline void UnmakeSearchMove(Side side, const MoveNode& node, const SearchUndo& undo) {
+    using make_move_detail::Add16;
+    Position& p = pos;
+    const Square f = node.from;
+    const Square t = node.to;
+    const int16_t flags = node.flags;
+    const Side other = opposite[side];
+
+    p.epSquare = kNoSquare;
+    const int ply = p.gameLength--;
+
+    if (flags & kCastleFlag) {
+        CastleMove(side, f, t, kCastleRetract);
+        p.positionKey = undo.positionKey;
+        p.positionCheck = undo.positionCheck;
+        return;
+    }
+
+    const Side capturedSide = undo.capturedSide;
+    const PieceKind capturedKind = undo.capturedKind;
+    const int16_t index = p.pieceIndex[t];
+    PieceKind mover = p.board[t];
+    p.color[f] = side;
+    p.squareValue[f] = undo.fromValue;
+    p.pieceIndex[f] = index;
+    p.pieceList[side][index] = f;
+    p.color[t] = capturedSide;
+    p.board[t] = capturedKind;
+    p.squareValue[t] = undo.toValue;
+
+    const int16_t fileFrom = FileOf(f);
+    const int16_t fileTo = FileOf(t);
+    if (flags & kPromotionFlag) {
+        const auto kind = static_cast<PieceKind>(flags & kPromotionKindMask);
+        mover = kPawn;
+        ++p.pawnCount[side][fileTo];
+        --PromotedKindCount(side, kind);
+        p.material[side] = Add16(p.material[side], 100 - pieceValue[kind]);
+        p.pawnMaterial[side] = Add16(p.pawnMaterial[side], 100);
+    }
+    p.board[f] = mover;
+
+    if (capturedSide != kNeutral) {
+        if (ply < kGameRecordSize) {
+            InsertInPieceList(capturedSide, t, capturedIndexAtPly[ply]);
+        } else {
+            AdjustPieceList(capturedSide, t, kAppendToList);
+        }
+        if (capturedKind == kPawn) ++p.pawnCount[capturedSide][fileTo];
+        if (mover == kPawn) {
+            --p.pawnCount[side][fileTo];
+            ++p.pawnCount[side][fileFrom];
+        }
+        p.material[other] = Add16(p.material[other], pieceValue[capturedKind]);
+        if (capturedKind == kPawn) p.pawnMaterial[other] = Add16(p.pawnMaterial[other], 100);
+        --p.moveCount[t];
+    }
+
+    if (flags & kEnPassantFlag) EnPassantCapture(other, f, t, kEnPassantRestore);
+    p.positionKey = undo.positionKey;
+    p.positionCheck = undo.positionCheck;
+    --p.moveCount[f];
+
+    if (!(flags & kCaptureFlag) && mover != kPawn)
+        --searchMemory.repetitionCount[side][p.positionKey & 0xFF];
+}

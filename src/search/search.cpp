@@ -343,11 +343,8 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
         }
 
         if (!(node.flags & kDecidedFlag)) {
-            int16_t capturedKind = 0;
-            int16_t capturedSide = kNeutral;
-            int16_t fromValue = 0;
-            int16_t toValue = 0;
-            ApplyMove(side, node, capturedKind, capturedSide, fromValue, toValue, incrementalScore);
+            SearchUndo undo;
+            incrementalScore = MakeSearchMove(side, node, undo);
             captureAtPly[ply] = static_cast<int16_t>(node.flags & kCaptureFlag);
             pawnSeventhAtPly[ply] = static_cast<int16_t>(node.flags & kPawnSeventhFlag);
             moveScoreAtPly[ply] = node.score;
@@ -377,7 +374,7 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
                 node.score = side == computer ? contempt : static_cast<int16_t>(-contempt);
             }
             node.reply = static_cast<int16_t>(childLine[ply + 1]);
-            RetractMove(side, node, capturedKind, capturedSide, fromValue, toValue);
+            UnmakeSearchMove(side, node, undo);
         }
 
         if (node.score > best && !flags.timeUp) {
