@@ -44,8 +44,11 @@ void EnPassantCapture(Side takenSide, Square from, Square to, int16_t mode);
 // The search's own make and take-back: the same changes to the position, the
 // game record and the repetition counters as ApplyMove and RetractMove, but
 // inline, with what the take-back needs kept in one record, both hashes
-// saved and put back instead of recomputed, and the hash changes summed in a
-// register before they are stored.
+// saved and put back instead of recomputed, the hash changes summed in a
+// register before they are stored, and the removal of a man taken from its
+// piece list put off (see PendingRemoval): until SettlePieceLists the lists
+// of the side that lost the man still hold it. The search settles before it
+// reads a list; at most one removal is ever put off, that of the last move.
 struct SearchUndo {
     uint32_t positionKey;
     uint32_t positionCheck;
@@ -130,8 +133,17 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
     const int16_t fileFrom = FileOf(f);
     const int16_t fileTo = FileOf(t);
     if (capturedSide != kNeutral) {
-        if (record != nullptr) capturedIndexAtPly[ply] = p.pieceIndex[t];
-        AdjustPieceList(capturedSide, t, kRemoveFromList);
+        // The man taken leaves its list only when something reads the list
+        // (SettlePieceLists); a king taken, or a ply past the record, which
+        // keeps no place to put the man back, leaves it at once.
+        if (record != nullptr && capturedKind != kKing) {
+            const int16_t capturedIndex = p.pieceIndex[t];
+            capturedIndexAtPly[ply] = capturedIndex;
+            pendingRemoval = PendingRemoval{capturedSide, capturedIndex};
+        } else {
+            if (record != nullptr) capturedIndexAtPly[ply] = p.pieceIndex[t];
+            AdjustPieceList(capturedSide, t, kRemoveFromList);
+        }
         if (capturedKind == kPawn) --p.pawnCount[capturedSide][fileTo];
         if (mover == kPawn) {
             int16_t* pawns = p.pawnCount[side];
@@ -237,7 +249,11 @@ inline void UnmakeSearchMove(Side side, const MoveNode& node, const SearchUndo& 
     p.board[f] = mover;
 
     if (capturedSide != kNeutral) {
-        if (ply < kGameRecordSize) {
+        if (pendingRemoval.side != kNeutral) {
+            // Never settled: the man is still in its list, at its place.
+            pendingRemoval.side = kNeutral;
+            p.pieceIndex[t] = capturedIndexAtPly[ply];
+        } else if (ply < kGameRecordSize) {
             InsertInPieceList(capturedSide, t, capturedIndexAtPly[ply]);
         } else {
             AdjustPieceList(capturedSide, t, kAppendToList);

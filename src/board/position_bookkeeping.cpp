@@ -2,6 +2,8 @@
 
 #include "board/hash_keys.h"
 
+PendingRemoval pendingRemoval = {kNeutral, 0};
+
 void RebuildPosition() {
     Position& p = pos;
     p.epSquare = kNoSquare;

@@ -21,3 +21,33 @@ void AdjustPieceList(Side side, Square square, int16_t mode);
 // Puts `square` back into the list of `side` at `index`, moving the men from
 // there on up one place in order: the undoing of a removal.
 void InsertInPieceList(Side side, Square square, int16_t index);
+
+// A removal from a piece list put off by the search's own make: the man the
+// last move took still stands in the list of `side` at `index` (side is
+// kNeutral when nothing is put off). A node that returns on its estimate never
+// reads the lists, and its take-back then has nothing to put back; anything
+// that reads a list during the search settles the removal first.
+struct PendingRemoval {
+    int16_t side;
+    int16_t index;
+};
+extern PendingRemoval pendingRemoval;
+
+// Removes entry `index` from the list of `side` as AdjustPieceList does.
+inline void RemoveFromListAt(Side side, int16_t index) {
+    Position& p = pos;
+    int16_t* list = p.pieceList[side];
+    const int16_t last = --p.lastPiece[side];
+    for (int16_t i = index; i <= last; ++i) {
+        list[i] = list[i + 1];
+        p.pieceIndex[list[i]] = i;
+    }
+}
+
+// Carries out the removal put off, if any: the lists are then exact.
+inline void SettlePieceLists() {
+    if (pendingRemoval.side != kNeutral) {
+        RemoveFromListAt(pendingRemoval.side, pendingRemoval.index);
+        pendingRemoval.side = kNeutral;
+    }
+}

@@ -3,6 +3,7 @@
 #include "board/attacks.h"
 #include "board/hash_keys.h"
 #include "board/move_tables.h"
+#include "board/position_bookkeeping.h"
 #include "eval/bare_king.h"
 #include "eval/king_term.h"
 #include "eval/pawn_term.h"
@@ -169,6 +170,7 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
         // The attack test tells whether the king can be taken just as the
         // attack map would, and a node that ends there needs no map.
         if (kingCapture) return static_cast<int16_t>(10001 - ply);
+        SettlePieceLists();
         FillAttackMap(side, ev.attacks[side]);
         FillAttackMap(opponent, ev.attacks[opponent]);
         inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
@@ -176,7 +178,10 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
     } else {
         if (kingCapture) return static_cast<int16_t>(10001 - ply);
         inCheck = known.ownKing >= 0 ? known.ownKing : SquareAttacked(ownKing, opponent);
-        if (bareKingFlag) BareKingScore(side, s);
+        if (bareKingFlag) {
+            SettlePieceLists();
+            BareKingScore(side, s);
+        }
     }
 
     ev.positionalScore[ply] = static_cast<int16_t>(s - pos.material[side] + pos.material[opponent]);

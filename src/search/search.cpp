@@ -308,6 +308,7 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
     // Moves.
     if (ply > 1) {
         if (plyStart[ply] > kLastListStart) return s;
+        SettlePieceLists();
         if (depth > 0) {
             MoveList(side, ply);
         } else {

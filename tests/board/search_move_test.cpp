@@ -1,7 +1,9 @@
 // The search's inline make and take-back against ApplyMove and RetractMove:
 // for every move generated along random games from many positions, both
 // leave the position, the game record, the per-ply records and the
-// repetition counters exactly alike, after the make and after the take-back.
+// repetition counters exactly alike, after the make (once the put-off
+// removal from the piece lists is settled) and after the take-back (settled
+// or not).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/perft.h"
+#include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
 #include "fen_fixture.h"
 #include "position_compare.h"
@@ -78,19 +81,34 @@ void CompareBothWays(Side side, MoveNode node, const std::string& what) {
     RetractMove(side, plain, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue);
     const Snapshot retracted = Take(ply);
 
-    // Back to the start, records included, for the inline pair.
-    pos = start.position;
-    gameRecord[ply] = start.record;
-    promotionAtPly[ply] = start.promotion;
-    capturedIndexAtPly[ply] = start.capturedIndex;
-    std::memcpy(searchMemory.repetitionCount, start.repetitions, sizeof start.repetitions);
+    // The inline pair from the same start, records included: once with the
+    // lists settled after the make, as a node that reads them does, and once
+    // taken back unsettled, as after a node that returns on its estimate.
+    for (const bool settle : {true, false}) {
+        pos = start.position;
+        gameRecord[ply] = start.record;
+        promotionAtPly[ply] = start.promotion;
+        capturedIndexAtPly[ply] = start.capturedIndex;
+        std::memcpy(searchMemory.repetitionCount, start.repetitions, sizeof start.repetitions);
+        const std::string how = what + (settle ? " settled" : " unsettled");
 
-    SearchUndo searchUndo{};
-    const int16_t scoreChange = MakeSearchMove(side, node, searchUndo);
-    EXPECT_EQ(scoreChange, undo.scoreChange) << what;
-    ExpectSame(made, Take(ply), what + " (made)");
-    UnmakeSearchMove(side, node, searchUndo);
-    ExpectSame(retracted, Take(ply), what + " (taken back)");
+        SearchUndo searchUndo{};
+        const int16_t scoreChange = MakeSearchMove(side, node, searchUndo);
+        EXPECT_EQ(scoreChange, undo.scoreChange) << how;
+        // Only a capture may leave a removal pending, and only its own.
+        if (pendingRemoval.side != kNeutral) {
+            EXPECT_TRUE(node.flags & kCaptureFlag) << how;
+            EXPECT_EQ(pendingRemoval.side, start.position.color[node.to]) << how;
+            EXPECT_EQ(pendingRemoval.index, start.position.pieceIndex[node.to]) << how;
+        }
+        if (settle) {
+            SettlePieceLists();
+            ExpectSame(made, Take(ply), how + " (made)");
+        }
+        UnmakeSearchMove(side, node, searchUndo);
+        EXPECT_EQ(pendingRemoval.side, kNeutral) << how;
+        ExpectSame(retracted, Take(ply), how + " (taken back)");
+    }
 }
 
 TEST(SearchMoveTest, AgreesWithApplyAndRetractOnEveryMoveOfRandomGames) {
