@@ -72,28 +72,3 @@ int16_t SquareAttackedOnBoard(const int16_t* board, const int16_t* color, Square
     }
     return Attacked(board, color, king, square, side);
 }
-
-int16_t LineAttackToward(Square square, Square toward, Side side) {
-    const int df = FileOf(toward) - FileOf(square);
-    const int dr = RankOf(toward) - RankOf(square);
-    const int sf = (df > 0) - (df < 0);
-    const int sr = (dr > 0) - (dr < 0);
-    const bool diagonal = sf != 0 && sr != 0;
-    const int step = sf + kFiles * sr;
-    int file = FileOf(square);
-    int rank = RankOf(square);
-    int u = square;
-    for (;;) {
-        file += sf;
-        rank += sr;
-        if (file < 0 || file >= kFiles || rank < 0 || rank >= kRanks) return 0;
-        u += step;
-        const int16_t c = pos.color[u];
-        if (c == kNeutral) continue;
-        if (c != side) return 0;
-        const PieceKind k = pos.board[u];
-        const bool alongLine =
-            k == kQueen || (diagonal ? (k == kBishop || k == kCardinal) : (k == kRook || k == kMarshal));
-        return alongLine ? 1 : 0;
-    }
-}

@@ -96,7 +96,9 @@ LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Squ
     if (parent == kParentUnknown || f < 0 || t < 0) return result;
     const PieceKind mover = pos.board[t];
     if (mover == kKing) return result;
-    if (mover == kPawn && FileOf(f) != FileOf(t)) {
+    // A pawn moves by 9, 10, 11 or 20 squares: by an odd number only when it
+    // changes file.
+    if (mover == kPawn && ((t - f) & 1) != 0) {
         // A pawn's diagonal move onto an empty square was en passant: it
         // emptied a third square. The game record tells.
         const int16_t n = pos.gameLength;
