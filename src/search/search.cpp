@@ -199,52 +199,6 @@ void PickBest(int16_t first, int16_t last) {
     }
 }
 
-namespace {
-
-// The scores of the lists being searched, by place in moveBuffer, copied
-// from the entries so that a selection reads eight of them in one load.
-int16_t listScores[kMoveBufferSize];
-
-}  // namespace
-
-void CopyListScores(int16_t first, int16_t end) {
-    for (int i = first; i < end; ++i) listScores[i] = moveBuffer[i].score;
-}
-
-void PickBestOfCopied(int16_t first, int16_t last) {
-    const int16_t* const scores = listScores;
-    auto load = [scores](int at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(scores + at));
-    };
-    // The highest score, eight places at a time; the last eight end at
-    // `last`, overlapping the ones before.
-    __m128i top = load(first);
-    int at = first + 8;
-    for (; at + 7 <= last; at += 8) top = _mm_max_epi16(top, load(at));
-    if (at <= last) top = _mm_max_epi16(top, load(last - 7));
-    top = _mm_max_epi16(top, _mm_shuffle_epi32(top, 0x4E));
-    top = _mm_max_epi16(top, _mm_shuffle_epi32(top, 0xB1));
-    top = _mm_max_epi16(top, _mm_shufflehi_epi16(_mm_shufflelo_epi16(top, 0xB1), 0xB1));
-    // Its first place: the groups in order, the last one again ending at
-    // `last` (its places before the previous group's end hold no match).
-    int bestAt = first;
-    for (at = first;; at += 8) {
-        if (at > last - 7) at = last - 7;
-        const int match = _mm_movemask_epi8(_mm_cmpeq_epi16(load(at), top));
-        if (match != 0) {
-            bestAt = at + (__builtin_ctz(static_cast<unsigned>(match)) >> 1);
-            break;
-        }
-    }
-    if (bestAt != first) {
-        MoveNode* const list = moveBuffer;
-        const MoveNode swap = list[first];
-        list[first] = list[bestAt];
-        list[bestAt] = swap;
-        listScores[bestAt] = listScores[first];
-    }
-}
-
 int16_t CountRepetitions() {
     int16_t count = 0;
     if (pos.gameLength <= pos.lastIrreversible + 3) return 0;
@@ -370,23 +324,9 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
     if (best > alpha) alpha = best;
     int16_t bestIndex = plyStart[ply];
     Move childLine[kMaxPly];
-    // The first pick reads the entries; a long list still in play after it
-    // has its scores copied for the picks that follow.
-    bool scoresCopied = false;
 
     for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
-        if (ply > 1) {
-            const auto last = static_cast<int16_t>(plyStart[ply + 1] - 1);
-            if (last - i < 7 || i == plyStart[ply]) {
-                PickBest(i, last);
-            } else {
-                if (!scoresCopied) {
-                    CopyListScores(i, static_cast<int16_t>(last + 1));
-                    scoresCopied = true;
-                }
-                PickBestOfCopied(i, last);
-            }
-        }
+        if (ply > 1) PickBest(i, static_cast<int16_t>(plyStart[ply + 1] - 1));
         MoveNode& node = moveBuffer[i];
         const Move mv = MakeMoveWord(node.from, node.to);
         childLine[ply + 1] = 0;

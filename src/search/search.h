@@ -50,13 +50,6 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
 // into place `first`.
 void PickBest(int16_t first, int16_t last);
 
-// The same selection over moveBuffer[first..last] (at least eight entries),
-// reading the scores from a copy that CopyListScores made of the entries'
-// scores and that each pick keeps in step with its swap. Copies are kept by
-// place, so lists at different plies keep theirs apart.
-void CopyListScores(int16_t first, int16_t end);
-void PickBestOfCopied(int16_t first, int16_t last);
-
 // How many times the current position occurred before on the game and search
 // path since the last irreversible move.
 int16_t CountRepetitions();
