@@ -56,6 +56,7 @@ struct SearchUndo {
     int16_t capturedSide;
     int16_t fromValue;
     int16_t toValue;
+    int16_t* repetitionSlot;  // the counter the make raised, or null
 };
 
 namespace make_move_detail {
@@ -68,6 +69,14 @@ inline uint64_t KeysOf(Side side, PieceKind kind, Square square) {
 inline int16_t Add16(int16_t a, int b) {
     return static_cast<int16_t>(a + b);
 }
+
+struct SquareFiles {
+    int8_t file[kSquares];
+    constexpr SquareFiles() : file() {
+        for (int sq = 0; sq < kSquares; ++sq) file[sq] = static_cast<int8_t>(FileOf(static_cast<Square>(sq)));
+    }
+};
+inline constexpr SquareFiles squareFiles;
 
 }  // namespace make_move_detail
 
@@ -107,13 +116,17 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
         undo.capturedKind = kNone;
         undo.fromValue = 0;
         undo.toValue = 0;
+        undo.repetitionSlot = nullptr;
         CastleMove(side, f, t, kCastleMake);
         return 0;
     }
 
     const PieceKind mover = p.board[f];
-    if (!(flags & kCaptureFlag) && mover != kPawn)
-        ++searchMemory.repetitionCount[side][p.positionKey & 0xFF];
+    undo.repetitionSlot = nullptr;
+    if (!(flags & kCaptureFlag) && mover != kPawn) {
+        undo.repetitionSlot = &searchMemory.repetitionCount[side][p.positionKey & 0xFF];
+        ++*undo.repetitionSlot;
+    }
 
     const Side capturedSide = p.color[t];
     const PieceKind capturedKind = p.board[t];
@@ -130,8 +143,8 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
 
     int16_t scoreChange = 0;
     uint64_t keys = 0;
-    const int16_t fileFrom = FileOf(f);
-    const int16_t fileTo = FileOf(t);
+    const int fileFrom = make_move_detail::squareFiles.file[f];
+    const int fileTo = make_move_detail::squareFiles.file[t];
     if (capturedSide != kNeutral) {
         // The man taken leaves its list only when something reads the list
         // (SettlePieceLists); a king taken, or a ply past the record, which
@@ -236,8 +249,8 @@ inline void UnmakeSearchMove(Side side, const MoveNode& node, const SearchUndo& 
     p.board[t] = capturedKind;
     p.squareValue[t] = undo.toValue;
 
-    const int16_t fileFrom = FileOf(f);
-    const int16_t fileTo = FileOf(t);
+    const int fileFrom = make_move_detail::squareFiles.file[f];
+    const int fileTo = make_move_detail::squareFiles.file[t];
     if (flags & kPromotionFlag) {
         const auto kind = static_cast<PieceKind>(flags & kPromotionKindMask);
         mover = kPawn;
@@ -273,6 +286,6 @@ inline void UnmakeSearchMove(Side side, const MoveNode& node, const SearchUndo& 
     p.positionCheck = undo.positionCheck;
     --p.moveCount[f];
 
-    if (!(flags & kCaptureFlag) && mover != kPawn)
-        --searchMemory.repetitionCount[side][p.positionKey & 0xFF];
+    // The counter of the position before the move, when the move raised one.
+    if (undo.repetitionSlot != nullptr) --*undo.repetitionSlot;
 }
