@@ -88,6 +88,55 @@ struct LastMoveAttacks {
     int16_t ownKing = -1;    // is the side to move in check?
 };
 
+// Whether `side` can take the mover's king on `king` after the mover, in
+// check before its move (from `from`, of a man other than the king, not en
+// passant), answered from the two last moves, or -1 when only the full test
+// can tell. The node two plies up was searched, so the king was not attacked
+// there; the move from it (side's, the one before the last) and the last one
+// changed what reaches the king only through the squares they emptied and by
+// the man that side's move brought: a man of side that attacks the king now
+// is that man, or the first man past one of the two emptied squares on a line
+// from the king. A castling or an en passant capture before the last move
+// empties more squares, and a king that moved there reaches by its steps:
+// those are left to the full test.
+int16_t MoverKingAfterCheck(Side side, Square king, Square from) {
+    const int n = pos.gameLength;
+    if (n < 2 || n >= kGameRecordSize) return -1;
+    const GameRecord& before = gameRecord[n - 1];
+    const auto f = static_cast<Square>(before.move >> 8);
+    const auto t = static_cast<Square>(before.move & 0xFF);
+    if (f >= kSquares || t >= kSquares || before.capturedSide == side) return -1;
+    // En passant steps 9 or 11 squares onto an empty square; no other pawn
+    // move steps an odd number onto one.
+    const bool mayBeEnPassant = before.capturedSide == kNeutral && ((t - f) & 1) != 0;
+    const auto& relation = squareRelations.bits;
+    int16_t attacked = 0;
+    if (pos.color[t] == side) {
+        const PieceKind arrived = pos.board[t];
+        if (arrived == kKing || (arrived == kPawn && mayBeEnPassant)) return -1;
+        const uint8_t reach = relation[t][king] & reachRelations[arrived];
+        if (reach != 0) {
+            if (arrived == kPawn) {
+                const JumpRow& captures = jumpRows[moveClass[side][kPawn]][t];
+                for (int j = 0; j < captures.count; ++j)
+                    if (captures.square[j] == king) attacked = 1;
+            } else if ((reach & kKnightJump) != 0) {
+                attacked = 1;
+            } else {
+                attacked = LineAttackToward(king, t, side);
+            }
+        }
+    } else if (mayBeEnPassant) {
+        // Taken on its square by the last move: what moved there is not known.
+        return -1;
+    }
+    if (attacked == 0 && (relation[f][king] & kAnyLine) != 0)
+        attacked = LineAttackToward(king, f, side);
+    if (attacked == 0 && (relation[from][king] & kAnyLine) != 0)
+        attacked = LineAttackToward(king, from, side);
+    return attacked;
+}
+
 LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Square enemyKing) {
     LastMoveAttacks result;
     const int16_t parent = ev.parentCheck[ply];
@@ -111,6 +160,9 @@ LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Squ
         result.moverKing = (relation[f][enemyKing] & kAnyLine) != 0
                                ? LineAttackToward(enemyKing, f, side)
                                : int16_t{0};
+    } else if (ply >= 3) {
+        // The mover was in check; the node two plies up was searched too.
+        result.moverKing = MoverKingAfterCheck(side, enemyKing, f);
     }
 
     int16_t attacked = 0;
