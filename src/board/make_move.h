@@ -3,7 +3,9 @@
 // in both directions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "board/board_model.h"
 #include "board/hash_keys.h"
@@ -50,8 +52,7 @@ void EnPassantCapture(Side takenSide, Square from, Square to, int16_t mode);
 // of the side that lost the man still hold it. The search settles before it
 // reads a list; at most one removal is ever put off, that of the last move.
 struct SearchUndo {
-    uint32_t positionKey;
-    uint32_t positionCheck;
+    uint64_t keys;  // both position hashes, as make_move_detail::PositionKeys reads them
     int16_t capturedKind;
     int16_t capturedSide;
     int16_t fromValue;
@@ -61,9 +62,26 @@ struct SearchUndo {
 
 namespace make_move_detail {
 
+// Both hashes as one word: positionKey in the low half, positionCheck in the
+// high half, as a HashKey holds key and check.
+static_assert(offsetof(HashKey, key) == 0 && offsetof(HashKey, check) == 4);
+static_assert(offsetof(Position, positionCheck) == offsetof(Position, positionKey) + 4);
+
 inline uint64_t KeysOf(Side side, PieceKind kind, Square square) {
-    const HashKey& k = hashKeys[side][kind][square];
-    return (static_cast<uint64_t>(k.check) << 32) | k.key;
+    uint64_t keys;
+    std::memcpy(&keys, &hashKeys[side][kind][square], sizeof keys);
+    return keys;
+}
+
+inline uint64_t PositionKeys(const Position& p) {
+    uint64_t keys;
+    std::memcpy(&keys, reinterpret_cast<const char*>(&p) + offsetof(Position, positionKey),
+                sizeof keys);
+    return keys;
+}
+
+inline void SetPositionKeys(Position& p, uint64_t keys) {
+    std::memcpy(reinterpret_cast<char*>(&p) + offsetof(Position, positionKey), &keys, sizeof keys);
 }
 
 inline int16_t Add16(int16_t a, int b) {
@@ -94,8 +112,7 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
     const int16_t flags = node.flags;
     const Side other = opposite[side];
 
-    undo.positionKey = p.positionKey;
-    undo.positionCheck = p.positionCheck;
+    undo.keys = make_move_detail::PositionKeys(p);
     const int ply = ++p.gameLength;
     p.epSquare = kNoSquare;
     p.lastMoveFrom = f;
@@ -103,8 +120,10 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
     GameRecord* record = ply < kGameRecordSize ? &gameRecord[ply] : nullptr;
     if (record != nullptr) {
         record->move = MakeMoveWord(f, t);
-        promotionAtPly[ply] =
-            (flags & kPromotionFlag) ? static_cast<int16_t>(flags & kPromotionKindMask) : 0;
+        // The kind for a promotion, else 0.
+        static_assert(kPromotionFlag == 1 << 11);
+        promotionAtPly[ply] = static_cast<int16_t>(flags & kPromotionKindMask &
+                                                   -((flags & kPromotionFlag) >> 11));
     }
 
     if (flags & kCastleFlag) {
@@ -204,14 +223,12 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
         scoreChange = Add16(scoreChange, -fromValue);
     }
 
-    p.positionKey ^= static_cast<uint32_t>(keys);
-    p.positionCheck ^= static_cast<uint32_t>(keys >> 32);
     if (flags & kEnPassantFlag) {
+        make_move_detail::SetPositionKeys(p, undo.keys ^ keys);
         EnPassantCapture(other, f, t, kEnPassantRemove);
     } else {
-        keys = KeysOf(side, arrived, f) ^ KeysOf(side, arrived, t);
-        p.positionKey ^= static_cast<uint32_t>(keys);
-        p.positionCheck ^= static_cast<uint32_t>(keys >> 32);
+        keys ^= KeysOf(side, arrived, f) ^ KeysOf(side, arrived, t);
+        make_move_detail::SetPositionKeys(p, undo.keys ^ keys);
     }
     ++p.moveCount[f];
     return scoreChange;
@@ -232,8 +249,7 @@ inline void UnmakeSearchMove(Side side, const MoveNode& node, const SearchUndo& 
 
     if (flags & kCastleFlag) {
         CastleMove(side, f, t, kCastleRetract);
-        p.positionKey = undo.positionKey;
-        p.positionCheck = undo.positionCheck;
+        make_move_detail::SetPositionKeys(p, undo.keys);
         return;
     }
 
@@ -282,8 +298,7 @@ inline void UnmakeSearchMove(Side side, const MoveNode& node, const SearchUndo& 
     }
 
     if (flags & kEnPassantFlag) EnPassantCapture(other, f, t, kEnPassantRestore);
-    p.positionKey = undo.positionKey;
-    p.positionCheck = undo.positionCheck;
+    make_move_detail::SetPositionKeys(p, undo.keys);
     --p.moveCount[f];
 
     // The counter of the position before the move, when the move raised one.
