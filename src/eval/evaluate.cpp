@@ -74,8 +74,8 @@ int16_t TermOf(Square sq, Side sideToMove) {
 }
 
 // The two attack tests of a node whose parent the search has searched,
-// answered from the last move alone where that is exact: 0 or 1, or -1 when
-// only the full test can tell.
+// answered from the last move alone where that is exact: 0 or 1, or -1 (and
+// ownKingKnown false) when only the full test can tell.
 //
 // Before the last move the king of the side now to move was not attacked
 // (the parent would have been refused), nor was the mover's king when the
@@ -85,7 +85,9 @@ int16_t TermOf(Square sq, Side sideToMove) {
 // rays are looked at and nothing else.
 struct LastMoveAttacks {
     int16_t moverKing = -1;  // can the side to move take the mover's king?
-    int16_t ownKing = -1;    // is the side to move in check?
+    // Whether the last move is one whose rays tell if the side to move is in
+    // check (OwnKingAfterLastMove); asked only by a node that needs to know.
+    bool ownKingKnown = false;
 };
 
 // Whether `side` can take the mover's king on `king` after the mover, in
@@ -137,7 +139,7 @@ int16_t MoverKingAfterCheck(Side side, Square king, Square from) {
     return attacked;
 }
 
-LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Square enemyKing) {
+LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square enemyKing) {
     LastMoveAttacks result;
     const int16_t parent = ev.parentCheck[ply];
     const Square f = pos.lastMoveFrom;
@@ -153,7 +155,6 @@ LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Squ
         const int16_t n = pos.gameLength;
         if (n <= 0 || n >= kGameRecordSize || gameRecord[n].capturedSide == kNeutral) return result;
     }
-    const Side moverSide = opposite[side];
     const auto& relation = squareRelations.bits;
 
     if (parent == kParentNotInCheck) {
@@ -165,6 +166,18 @@ LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Squ
         result.moverKing = MoverKingAfterCheck(side, enemyKing, f);
     }
 
+    result.ownKingKnown = true;
+    return result;
+}
+
+// Whether the side to move is in check, after a last move for which
+// AttacksAfterLastMove found ownKingKnown.
+int16_t OwnKingAfterLastMove(Side side, Square ownKing) {
+    const Square f = pos.lastMoveFrom;
+    const Square t = pos.lastMoveTo;
+    const PieceKind mover = pos.board[t];
+    const Side moverSide = opposite[side];
+    const auto& relation = squareRelations.bits;
     int16_t attacked = 0;
     if ((relation[f][ownKing] & kAnyLine) != 0) attacked = LineAttackToward(ownKing, f, moverSide);
     const uint8_t reach = relation[t][ownKing] & reachRelations[mover];
@@ -179,8 +192,7 @@ LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square ownKing, Squ
             attacked = LineAttackToward(ownKing, t, moverSide);
         }
     }
-    result.ownKing = attacked;
-    return result;
+    return attacked;
 }
 
 // The sum of the terms of kScored's men, each also stored in squareValue.
@@ -217,7 +229,7 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
 
     const Square ownKing = pos.pieceList[side][0];
     const Square enemyKing = pos.pieceList[opponent][0];
-    const LastMoveAttacks known = AttacksAfterLastMove(side, ply, ownKing, enemyKing);
+    const LastMoveAttacks known = AttacksAfterLastMove(side, ply, enemyKing);
     const bool kingCapture =
         known.moverKing >= 0 ? known.moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
     if (!bareKingFlag && WantsFullScore(ply, alpha, beta, s)) {
@@ -231,7 +243,8 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
         FullScore(side, s);
     } else {
         if (kingCapture) return static_cast<int16_t>(10001 - ply);
-        inCheck = known.ownKing >= 0 ? known.ownKing : SquareAttacked(ownKing, opponent);
+        inCheck = known.ownKingKnown ? OwnKingAfterLastMove(side, ownKing)
+                                     : SquareAttacked(ownKing, opponent);
         if (bareKingFlag) {
             SettlePieceLists();
             BareKingScore(side, s);
