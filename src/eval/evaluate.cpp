@@ -241,42 +241,6 @@ void FullScore(Side side, int16_t& score) {
     score = s;
 }
 
-namespace {
-
-inline void MarkJumps(int16_t* row, const JumpRow& jumps, int16_t bits) {
-    for (int j = 0; j < jumps.count; ++j) {
-        const int t = jumps.square[j];
-        row[t] = static_cast<int16_t>((row[t] + 1) | bits);
-    }
-}
-
-}  // namespace
-
-void FillAttackMap(Side side, int16_t* row) {
-    for (int sq = 0; sq < kSquares; ++sq) row[sq] = 0;
-    for (int i = pos.lastPiece[side]; i >= 0; --i) {
-        const Square sq = pos.pieceList[side][i];
-        const PieceKind k = pos.board[sq];
-        PieceKind b = k;
-        if (k == kCardinal) b = kBishop;
-        if (k == kMarshal) b = kRook;
-        const auto bits = static_cast<int16_t>(controlWeight[b]);
-        if (sliding[b]) {
-            // Each line up to and including its first man, of either colour.
-            Square t = nextSquare[b][sq][sq];
-            while (t != sq) {
-                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
-                t = pos.color[t] == kNeutral ? nextSquare[b][sq][t] : nextRay[b][sq][t];
-            }
-        } else {
-            // Pawn captures, knight jumps, king steps: one square per ray.
-            MarkJumps(row, jumpRows[moveClass[side][b]][sq], bits);
-        }
-        if (k == kCardinal || k == kMarshal)
-            MarkJumps(row, jumpRows[kKnight][sq], static_cast<int16_t>(controlWeight[kKnight]));
-    }
-}
-
 void SetPhaseWeights() {
     ev.pieceMaterial[kWhite] = PieceMaterialOf(kWhite);
     ev.pieceMaterial[kBlack] = PieceMaterialOf(kBlack);

@@ -1,0 +1,61 @@
+// Tables of the attack map. The one-step men (pawn captures, knight jumps,
+// king steps) as whole-board masks, so that FillAttackMap adds a man with a
+// few 16-byte operations instead of one store per square; the sliders' lines
+// as plain lists of squares, each ray closed by a square off the board.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board_model.h"
+
+// The squares a one-step man on a given square attacks: 0xFF in `count` on
+// each target (subtracted, it adds one), and the high byte of the man's
+// controlWeight in `bits` (ORed in). Both are zero everywhere else.
+struct alignas(16) StepMask {
+    uint8_t count[kSquares];
+    uint8_t bits[kSquares];
+};
+
+enum StepMaskRow : int {
+    kWhitePawnSteps = 0,
+    kBlackPawnSteps = 1,
+    kKnightSteps = 2,
+    kKingSteps = 3,
+    kStepMaskRows = 4,
+};
+
+struct StepMaskTable {
+    StepMask row[kStepMaskRows][kSquares];
+};
+
+// Indexed by StepMaskRow and square; built at compile time from the board's
+// geometry (the tests hold it against the move tables' one-step rows).
+extern const StepMaskTable stepMasks;
+
+// The lines of a slider of line kind bishop, rook or queen on a square: its
+// rays one after another, nearest square first, each closed by kLineEnd; rays
+// of no square are left out. resume[p] is where the walk goes on after
+// stopping at place p: the first place of the next ray, or `length` after
+// the last. `bits` is the high byte of the line kind's controlWeight.
+constexpr uint8_t kLineEnd = kSquares;
+constexpr int kLineListSize = 40;
+struct alignas(32) SliderLines {
+    uint8_t square[kLineListSize];
+    uint8_t resume[kLineListSize];
+    uint8_t length;
+    uint8_t bits;
+};
+static_assert(sizeof(SliderLines) == 96);
+
+enum SliderLineRow : int {
+    kBishopLines = 0,
+    kRookLines = 1,
+    kQueenLines = 2,
+    kSliderLineRows = 3,
+};
+
+struct SliderLineTable {
+    SliderLines row[kSliderLineRows][kSquares];
+};
+
+extern const SliderLineTable sliderLines;
