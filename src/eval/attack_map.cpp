@@ -1,7 +1,10 @@
-// FillAttackMap: the one-step men are summed as whole-board masks in SSE2
-// registers (counts and bits, 16 squares a vector); the slider lines are
-// walked from plain lists into byte arrays on top of those sums; the row's
-// words are then made from counts and bits with two stores per 16 squares.
+// FillAttackMap: the counts and the bits of the one-step men are summed in
+// SSE2 registers, 16 squares a vector: all the pawns at once from a byte mask
+// of their squares moved by the two capture steps, each knight and the king
+// from a whole-board mask. The side's other men are found from the board by a
+// bit scan; their slider lines are walked from plain lists into byte arrays;
+// the row's words are then made from counts and bits with two stores per 16
+// squares.
 // The words do not depend on the order in which the men are added, so this
 // gives the same row as adding every man square by square.
 
@@ -47,10 +50,6 @@ constexpr Step kKingMoves[] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
 
 constexpr StepMaskTable BuildStepMasks() {
     StepMaskTable t{};
-    constexpr Step whitePawn[] = {{-1, 1}, {1, 1}};
-    constexpr Step blackPawn[] = {{-1, -1}, {1, -1}};
-    FillStepRow(t.row[kWhitePawnSteps], whitePawn, controlWeight[kPawn]);
-    FillStepRow(t.row[kBlackPawnSteps], blackPawn, controlWeight[kPawn]);
     FillStepRow(t.row[kKnightSteps], kKnightJumps, controlWeight[kKnight]);
     FillStepRow(t.row[kKingSteps], kKingMoves, controlWeight[kKing]);
     return t;
@@ -85,43 +84,100 @@ constexpr SliderLineTable BuildSliderLines() {
 constexpr int kLanes = kSquares / 16;
 static_assert(kSquares % 16 == 0);
 
-#define VARNO_LANES(X) X(0) X(1) X(2) X(3) X(4)
-static_assert(kLanes == 5);
-
 }  // namespace
 
 constexpr StepMaskTable stepMasks = BuildStepMasks();
 constexpr SliderLineTable sliderLines = BuildSliderLines();
 
-void FillAttackMap(Side side, int16_t* row) {
-    const StepMask* pawnMasks = stepMasks.row[side == kWhite ? kWhitePawnSteps : kBlackPawnSteps];
+// Files a and j left out: a pawn there takes towards one side only.
+constexpr struct FileMasks {
+    alignas(16) uint8_t notA[kSquares];
+    alignas(16) uint8_t notJ[kSquares];
+    constexpr FileMasks() : notA(), notJ() {
+        for (int sq = 0; sq < kSquares; ++sq) {
+            notA[sq] = sq % kFiles != 0 ? 0xFF : 0;
+            notJ[sq] = sq % kFiles != kFiles - 1 ? 0xFF : 0;
+        }
+    }
+} kFileMasks;
+
+template <Side kSide>
+void FillAttackMapOf(int16_t* row) {
     const StepMask* knightMasks = stepMasks.row[kKnightSteps];
 
-    // 0xFF on the empty squares, 0 on the occupied ones and on kLineEnd.
+    // From the board: 0xFF on the empty squares (0 on the occupied ones and
+    // on kLineEnd), the side's pawns, and a bit for each of its other men.
     alignas(16) uint8_t empty[kSquares + 16];
+    __m128i pawns[kLanes];
+    uint64_t men[2];
     {
         const auto* color = reinterpret_cast<const __m128i*>(pos.color);
+        const auto* board = reinterpret_cast<const __m128i*>(pos.board);
         const __m128i neutral = _mm_set1_epi8(static_cast<char>(kNeutral));
-        auto* out = reinterpret_cast<__m128i*>(empty);
+        const __m128i own = _mm_set1_epi8(static_cast<char>(kSide));
+        const __m128i pawn = _mm_set1_epi8(static_cast<char>(kPawn));
+        uint64_t menOf[kLanes];
         for (int i = 0; i < kLanes; ++i) {
             const __m128i c =
                 _mm_packs_epi16(_mm_loadu_si128(color + 2 * i), _mm_loadu_si128(color + 2 * i + 1));
-            _mm_store_si128(out + i, _mm_cmpeq_epi8(c, neutral));
+            const __m128i k =
+                _mm_packs_epi16(_mm_loadu_si128(board + 2 * i), _mm_loadu_si128(board + 2 * i + 1));
+            _mm_store_si128(reinterpret_cast<__m128i*>(empty) + i, _mm_cmpeq_epi8(c, neutral));
+            const __m128i ours = _mm_cmpeq_epi8(c, own);
+            pawns[i] = _mm_and_si128(ours, _mm_cmpeq_epi8(k, pawn));
+            menOf[i] = static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawns[i], ours)));
         }
         empty[kLineEnd] = 0;
+        men[0] = menOf[0] | menOf[1] << 16 | menOf[2] << 32 | menOf[3] << 48;
+        men[1] = menOf[4];
     }
 
-#define VARNO_ZERO(i) __m128i count##i = _mm_setzero_si128(), bits##i = _mm_setzero_si128();
-    VARNO_LANES(VARNO_ZERO)
-#undef VARNO_ZERO
+    // The pawns all at once: their squares moved by the two capture steps,
+    // the pawns of the file they would leave the board from left out.
+    __m128i count[kLanes];
+    __m128i stepBits[kLanes];
+    {
+        const auto* notA = reinterpret_cast<const __m128i*>(kFileMasks.notA);
+        const auto* notJ = reinterpret_cast<const __m128i*>(kFileMasks.notJ);
+        __m128i left[kLanes];   // pawns that take towards file a
+        __m128i right[kLanes];  // pawns that take towards file j
+        for (int i = 0; i < kLanes; ++i) {
+            left[i] = _mm_and_si128(pawns[i], _mm_load_si128(notA + i));
+            right[i] = _mm_and_si128(pawns[i], _mm_load_si128(notJ + i));
+        }
+        const __m128i pawnBits = _mm_set1_epi8(static_cast<char>(controlWeight[kPawn] >> 8));
+        for (int i = 0; i < kLanes; ++i) {
+            __m128i a;
+            __m128i b;
+            if constexpr (kSide == kWhite) {
+                // Up a rank: a square 9 on towards file a, 11 on towards file j.
+                a = _mm_slli_si128(left[i], 9);
+                b = _mm_slli_si128(right[i], 11);
+                if (i > 0) {
+                    a = _mm_or_si128(a, _mm_srli_si128(left[i - 1], 7));
+                    b = _mm_or_si128(b, _mm_srli_si128(right[i - 1], 5));
+                }
+            } else {
+                // Down a rank: 11 back towards file a, 9 back towards file j.
+                a = _mm_srli_si128(left[i], 11);
+                b = _mm_srli_si128(right[i], 9);
+                if (i < kLanes - 1) {
+                    a = _mm_or_si128(a, _mm_slli_si128(left[i + 1], 5));
+                    b = _mm_or_si128(b, _mm_slli_si128(right[i + 1], 7));
+                }
+            }
+            count[i] = _mm_sub_epi8(_mm_sub_epi8(_mm_setzero_si128(), a), b);
+            stepBits[i] = _mm_and_si128(_mm_or_si128(a, b), pawnBits);
+        }
+    }
+
     auto addSteps = [&](const StepMask& m) {
         const auto* c = reinterpret_cast<const __m128i*>(m.count);
         const auto* b = reinterpret_cast<const __m128i*>(m.bits);
-#define VARNO_ADD(i)                                          \
-    count##i = _mm_sub_epi8(count##i, _mm_load_si128(c + i)); \
-    bits##i = _mm_or_si128(bits##i, _mm_load_si128(b + i));
-        VARNO_LANES(VARNO_ADD)
-#undef VARNO_ADD
+        for (int i = 0; i < kLanes; ++i) {
+            count[i] = _mm_sub_epi8(count[i], _mm_load_si128(c + i));
+            stepBits[i] = _mm_or_si128(stepBits[i], _mm_load_si128(b + i));
+        }
     };
 
     // The sliders' lines go to byte arrays beside the sums, cleared first.
@@ -134,63 +190,61 @@ void FillAttackMap(Side side, int16_t* row) {
     // Each line up to and including its first man, of either colour.
     auto walkLines = [&](const SliderLines& lines) {
         const uint8_t weight = lines.bits;
-        const uint8_t* const first = lines.square;
-        const uint8_t* const end = first + lines.length;
-        const uint8_t* s = first;
+        // One place before the list, so that the walk steps and then reads.
+        const uint8_t* const before = lines.square - 1;
+        const uint8_t* const last = before + lines.length;
+        const uint8_t* s = before;
         do {
             unsigned t;
             do {
-                t = *s++;
+                t = *++s;
                 ++counts[t];
                 bits[t] = static_cast<uint8_t>(bits[t] | weight);
             } while (__builtin_expect(empty[t] != 0, 1));
-            // The place just walked has its resume place kLineListSize on.
-            s = first + s[kLineListSize - 1];
-        } while (s < end);
+            s = before + s[kLineListSize];
+        } while (s < last);
     };
     const SliderLines* bishopLines = sliderLines.row[kBishopLines];
     const SliderLines* rookLines = sliderLines.row[kRookLines];
 
-    for (int i = pos.lastPiece[side]; i >= 0; --i) {
-        const Square sq = pos.pieceList[side][i];
-        switch (pos.board[sq]) {
-            case kPawn:
-                addSteps(pawnMasks[sq]);
-                break;
-            case kKnight:
-                addSteps(knightMasks[sq]);
-                break;
-            case kKing:
-                addSteps(stepMasks.row[kKingSteps][sq]);
-                break;
-            case kBishop:
-                walkLines(bishopLines[sq]);
-                break;
-            case kRook:
-                walkLines(rookLines[sq]);
-                break;
-            case kQueen:
-                walkLines(sliderLines.row[kQueenLines][sq]);
-                break;
-            case kCardinal:
-                addSteps(knightMasks[sq]);
-                walkLines(bishopLines[sq]);
-                break;
-            case kMarshal:
-                addSteps(knightMasks[sq]);
-                walkLines(rookLines[sq]);
-                break;
-            case kNone:  // nothing to add; a square's kind is never above kMarshal
-            case kBlackPawnClass:
-                break;
-            default:
-                __builtin_unreachable();
+    for (int half = 0; half < 2; ++half) {
+        for (uint64_t m = men[half]; m != 0; m &= m - 1) {
+            const int sq = 64 * half + __builtin_ctzll(m);
+            switch (pos.board[sq]) {
+                case kKnight:
+                    addSteps(knightMasks[sq]);
+                    break;
+                case kKing:
+                    addSteps(stepMasks.row[kKingSteps][sq]);
+                    break;
+                case kBishop:
+                    walkLines(bishopLines[sq]);
+                    break;
+                case kRook:
+                    walkLines(rookLines[sq]);
+                    break;
+                case kQueen:
+                    walkLines(sliderLines.row[kQueenLines][sq]);
+                    break;
+                case kCardinal:
+                    addSteps(knightMasks[sq]);
+                    walkLines(bishopLines[sq]);
+                    break;
+                case kMarshal:
+                    addSteps(knightMasks[sq]);
+                    walkLines(rookLines[sq]);
+                    break;
+                case kNone:
+                case kPawn:  // in already
+                case kBlackPawnClass:
+                    break;
+                default:  // a square's kind is never above kMarshal
+                    __builtin_unreachable();
+            }
         }
     }
 
     // Count in the low byte, bits in the high one: the row's words.
-    const __m128i count[kLanes] = {count0, count1, count2, count3, count4};
-    const __m128i stepBits[kLanes] = {bits0, bits1, bits2, bits3, bits4};
     auto* words = reinterpret_cast<__m128i*>(row);
     for (int i = 0; i < kLanes; ++i) {
         const __m128i c =
@@ -200,4 +254,11 @@ void FillAttackMap(Side side, int16_t* row) {
         _mm_storeu_si128(words + 2 * i, _mm_unpacklo_epi8(c, b));
         _mm_storeu_si128(words + 2 * i + 1, _mm_unpackhi_epi8(c, b));
     }
+}
+
+void FillAttackMap(Side side, int16_t* row) {
+    if (side == kWhite)
+        FillAttackMapOf<kWhite>(row);
+    else
+        FillAttackMapOf<kBlack>(row);
 }

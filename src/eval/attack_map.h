@@ -1,14 +1,15 @@
-// Tables of the attack map. The one-step men (pawn captures, knight jumps,
-// king steps) as whole-board masks, so that FillAttackMap adds a man with a
-// few 16-byte operations instead of one store per square; the sliders' lines
-// as plain lists of squares, each ray closed by a square off the board.
+// Tables of the attack map. The knight's jumps and the king's steps as
+// whole-board masks, so that FillAttackMap adds such a man with a few 16-byte
+// operations instead of one store per square; the sliders' lines as plain
+// lists of squares, each ray closed by a square off the board. (The pawns
+// need no table: their captures are the pawns' own squares moved by a step.)
 #pragma once
 
 #include <cstdint>
 
 #include "board/board_model.h"
 
-// The squares a one-step man on a given square attacks: 0xFF in `count` on
+// The squares a knight or a king on a given square attacks: 0xFF in `count` on
 // each target (subtracted, it adds one), and the high byte of the man's
 // controlWeight in `bits` (ORed in). Both are zero everywhere else.
 struct alignas(16) StepMask {
@@ -17,11 +18,9 @@ struct alignas(16) StepMask {
 };
 
 enum StepMaskRow : int {
-    kWhitePawnSteps = 0,
-    kBlackPawnSteps = 1,
-    kKnightSteps = 2,
-    kKingSteps = 3,
-    kStepMaskRows = 4,
+    kKnightSteps = 0,
+    kKingSteps = 1,
+    kStepMaskRows = 2,
 };
 
 struct StepMaskTable {

@@ -1,4 +1,5 @@
-// The attack map is built from whole-board masks of the one-step men and
+// The attack map is built from the pawns' squares moved by their capture
+// steps, from whole-board masks of the knight's and the king's squares and
 // from plain lists of the sliders' lines. These tests hold the tables
 // against the move tables and the map against a plain walk of the move
 // tables, square by square, on many positions reached by play.
@@ -57,16 +58,13 @@ class AttackMapTest : public ::testing::Test {
     void SetUp() override { ResetProgramState(); }
 };
 
-TEST_F(AttackMapTest, StepMasksHoldTheMoveTablesOneStepRows) {
+TEST_F(AttackMapTest, StepMasksHoldTheMoveTablesKnightAndKingRows) {
     struct Case {
         StepMaskRow row;
         PieceKind moveClassRow;
         PieceKind kind;
     };
-    const Case cases[] = {{kWhitePawnSteps, kPawn, kPawn},
-                          {kBlackPawnSteps, kBlackPawnClass, kPawn},
-                          {kKnightSteps, kKnight, kKnight},
-                          {kKingSteps, kKing, kKing}};
+    const Case cases[] = {{kKnightSteps, kKnight, kKnight}, {kKingSteps, kKing, kKing}};
     for (const Case& c : cases) {
         for (int sq = 0; sq < kSquares; ++sq) {
             std::vector<int> expected;
