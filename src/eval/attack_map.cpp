@@ -12,6 +12,8 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
+
 #include "eval/evaluate.h"
 
 namespace {
@@ -101,6 +103,38 @@ constexpr struct FileMasks {
     }
 } kFileMasks;
 
+#define VARNO_LANES(X) X(0) X(1) X(2) X(3) X(4)
+static_assert(kLanes == 5);
+
+struct PawnTargets {
+    __m128i a;  // squares a pawn of `left` takes on
+    __m128i b;  // squares a pawn of `right` takes on
+};
+
+// Lane i of the squares the pawns take on: White's a rank up, 9 squares on
+// towards file a and 11 towards file j; Black's a rank down, 11 back towards
+// file a and 9 towards file j. A step crosses into the next lane.
+template <Side kSide, int i>
+inline PawnTargets PawnTargetsOf(const __m128i (&left)[kLanes], const __m128i (&right)[kLanes]) {
+    PawnTargets t;
+    if constexpr (kSide == kWhite) {
+        t.a = _mm_slli_si128(left[i], 9);
+        t.b = _mm_slli_si128(right[i], 11);
+        if constexpr (i > 0) {
+            t.a = _mm_or_si128(t.a, _mm_srli_si128(left[i - 1], 7));
+            t.b = _mm_or_si128(t.b, _mm_srli_si128(right[i - 1], 5));
+        }
+    } else {
+        t.a = _mm_srli_si128(left[i], 11);
+        t.b = _mm_srli_si128(right[i], 9);
+        if constexpr (i < kLanes - 1) {
+            t.a = _mm_or_si128(t.a, _mm_slli_si128(left[i + 1], 5));
+            t.b = _mm_or_si128(t.b, _mm_slli_si128(right[i + 1], 7));
+        }
+    }
+    return t;
+}
+
 template <Side kSide>
 void FillAttackMapOf(int16_t* row) {
     const StepMask* knightMasks = stepMasks.row[kKnightSteps];
@@ -133,51 +167,38 @@ void FillAttackMapOf(int16_t* row) {
     }
 
     // The pawns all at once: their squares moved by the two capture steps,
-    // the pawns of the file they would leave the board from left out.
-    __m128i count[kLanes];
-    __m128i stepBits[kLanes];
+    // the pawns of the file they would leave the board from left out. The
+    // sums live in ten registers, count0..count4 and bits0..bits4.
+    __m128i left[kLanes];   // pawns that take towards file a
+    __m128i right[kLanes];  // pawns that take towards file j
     {
         const auto* notA = reinterpret_cast<const __m128i*>(kFileMasks.notA);
         const auto* notJ = reinterpret_cast<const __m128i*>(kFileMasks.notJ);
-        __m128i left[kLanes];   // pawns that take towards file a
-        __m128i right[kLanes];  // pawns that take towards file j
         for (int i = 0; i < kLanes; ++i) {
             left[i] = _mm_and_si128(pawns[i], _mm_load_si128(notA + i));
             right[i] = _mm_and_si128(pawns[i], _mm_load_si128(notJ + i));
         }
-        const __m128i pawnBits = _mm_set1_epi8(static_cast<char>(controlWeight[kPawn] >> 8));
-        for (int i = 0; i < kLanes; ++i) {
-            __m128i a;
-            __m128i b;
-            if constexpr (kSide == kWhite) {
-                // Up a rank: a square 9 on towards file a, 11 on towards file j.
-                a = _mm_slli_si128(left[i], 9);
-                b = _mm_slli_si128(right[i], 11);
-                if (i > 0) {
-                    a = _mm_or_si128(a, _mm_srli_si128(left[i - 1], 7));
-                    b = _mm_or_si128(b, _mm_srli_si128(right[i - 1], 5));
-                }
-            } else {
-                // Down a rank: 11 back towards file a, 9 back towards file j.
-                a = _mm_srli_si128(left[i], 11);
-                b = _mm_srli_si128(right[i], 9);
-                if (i < kLanes - 1) {
-                    a = _mm_or_si128(a, _mm_slli_si128(left[i + 1], 5));
-                    b = _mm_or_si128(b, _mm_slli_si128(right[i + 1], 7));
-                }
-            }
-            count[i] = _mm_sub_epi8(_mm_sub_epi8(_mm_setzero_si128(), a), b);
-            stepBits[i] = _mm_and_si128(_mm_or_si128(a, b), pawnBits);
-        }
     }
+    const __m128i pawnBits = _mm_set1_epi8(static_cast<char>(controlWeight[kPawn] >> 8));
+#define VARNO_PAWNS(i)                                                        \
+    __m128i count##i;                                                         \
+    __m128i bits##i;                                                          \
+    {                                                                         \
+        const PawnTargets t = PawnTargetsOf<kSide, i>(left, right);           \
+        count##i = _mm_sub_epi8(_mm_sub_epi8(_mm_setzero_si128(), t.a), t.b); \
+        bits##i = _mm_and_si128(_mm_or_si128(t.a, t.b), pawnBits);            \
+    }
+    VARNO_LANES(VARNO_PAWNS)
+#undef VARNO_PAWNS
 
     auto addSteps = [&](const StepMask& m) {
         const auto* c = reinterpret_cast<const __m128i*>(m.count);
         const auto* b = reinterpret_cast<const __m128i*>(m.bits);
-        for (int i = 0; i < kLanes; ++i) {
-            count[i] = _mm_sub_epi8(count[i], _mm_load_si128(c + i));
-            stepBits[i] = _mm_or_si128(stepBits[i], _mm_load_si128(b + i));
-        }
+#define VARNO_ADD(i)                                          \
+    count##i = _mm_sub_epi8(count##i, _mm_load_si128(c + i)); \
+    bits##i = _mm_or_si128(bits##i, _mm_load_si128(b + i));
+        VARNO_LANES(VARNO_ADD)
+#undef VARNO_ADD
     };
 
     // The sliders' lines go to byte arrays beside the sums, cleared first.
@@ -190,19 +211,19 @@ void FillAttackMapOf(int16_t* row) {
     // Each line up to and including its first man, of either colour.
     auto walkLines = [&](const SliderLines& lines) {
         const uint8_t weight = lines.bits;
-        // One place before the list, so that the walk steps and then reads.
-        const uint8_t* const before = lines.square - 1;
-        const uint8_t* const last = before + lines.length;
-        const uint8_t* s = before;
+        const uint8_t* const square = lines.square;
+        const uint8_t* const end = square + lines.length;
+        const uint8_t* s = square;
         do {
-            unsigned t;
-            do {
-                t = *++s;
+            size_t t = *s;
+            for (;;) {
                 ++counts[t];
                 bits[t] = static_cast<uint8_t>(bits[t] | weight);
-            } while (__builtin_expect(empty[t] != 0, 1));
-            s = before + s[kLineListSize];
-        } while (s < last);
+                if (__builtin_expect(empty[t] == 0, 0)) break;
+                t = *++s;
+            }
+            s = square + s[kLineListSize];  // resume
+        } while (s < end);
     };
     const SliderLines* bishopLines = sliderLines.row[kBishopLines];
     const SliderLines* rookLines = sliderLines.row[kRookLines];
@@ -246,14 +267,17 @@ void FillAttackMapOf(int16_t* row) {
 
     // Count in the low byte, bits in the high one: the row's words.
     auto* words = reinterpret_cast<__m128i*>(row);
-    for (int i = 0; i < kLanes; ++i) {
-        const __m128i c =
-            _mm_add_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(counts) + i), count[i]);
-        const __m128i b =
-            _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(bits) + i), stepBits[i]);
-        _mm_storeu_si128(words + 2 * i, _mm_unpacklo_epi8(c, b));
-        _mm_storeu_si128(words + 2 * i + 1, _mm_unpackhi_epi8(c, b));
+#define VARNO_MERGE(i)                                                                            \
+    {                                                                                             \
+        const __m128i c =                                                                         \
+            _mm_add_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(counts) + i), count##i); \
+        const __m128i b =                                                                         \
+            _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(bits) + i), bits##i);    \
+        _mm_storeu_si128(words + 2 * i, _mm_unpacklo_epi8(c, b));                                 \
+        _mm_storeu_si128(words + 2 * i + 1, _mm_unpackhi_epi8(c, b));                             \
     }
+    VARNO_LANES(VARNO_MERGE)
+#undef VARNO_MERGE
 }
 
 void FillAttackMap(Side side, int16_t* row) {
