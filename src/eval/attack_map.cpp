@@ -168,7 +168,8 @@ void FillAttackMapOf(int16_t* row) {
 
     // The pawns all at once: their squares moved by the two capture steps,
     // the pawns of the file they would leave the board from left out. The
-    // sums live in ten registers, count0..count4 and bits0..bits4.
+    // sums live in ten registers: minus0..minus4 hold the counts negated
+    // (each 0xFF adds one), bits0..bits4 the bits.
     __m128i left[kLanes];   // pawns that take towards file a
     __m128i right[kLanes];  // pawns that take towards file j
     {
@@ -180,13 +181,13 @@ void FillAttackMapOf(int16_t* row) {
         }
     }
     const __m128i pawnBits = _mm_set1_epi8(static_cast<char>(controlWeight[kPawn] >> 8));
-#define VARNO_PAWNS(i)                                                        \
-    __m128i count##i;                                                         \
-    __m128i bits##i;                                                          \
-    {                                                                         \
-        const PawnTargets t = PawnTargetsOf<kSide, i>(left, right);           \
-        count##i = _mm_sub_epi8(_mm_sub_epi8(_mm_setzero_si128(), t.a), t.b); \
-        bits##i = _mm_and_si128(_mm_or_si128(t.a, t.b), pawnBits);            \
+#define VARNO_PAWNS(i)                                              \
+    __m128i minus##i;                                               \
+    __m128i bits##i;                                                \
+    {                                                               \
+        const PawnTargets t = PawnTargetsOf<kSide, i>(left, right); \
+        minus##i = _mm_add_epi8(t.a, t.b);                          \
+        bits##i = _mm_and_si128(_mm_or_si128(t.a, t.b), pawnBits);  \
     }
     VARNO_LANES(VARNO_PAWNS)
 #undef VARNO_PAWNS
@@ -195,7 +196,7 @@ void FillAttackMapOf(int16_t* row) {
         const auto* c = reinterpret_cast<const __m128i*>(m.count);
         const auto* b = reinterpret_cast<const __m128i*>(m.bits);
 #define VARNO_ADD(i)                                          \
-    count##i = _mm_sub_epi8(count##i, _mm_load_si128(c + i)); \
+    minus##i = _mm_add_epi8(minus##i, _mm_load_si128(c + i)); \
     bits##i = _mm_or_si128(bits##i, _mm_load_si128(b + i));
         VARNO_LANES(VARNO_ADD)
 #undef VARNO_ADD
@@ -270,7 +271,7 @@ void FillAttackMapOf(int16_t* row) {
 #define VARNO_MERGE(i)                                                                            \
     {                                                                                             \
         const __m128i c =                                                                         \
-            _mm_add_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(counts) + i), count##i); \
+            _mm_sub_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(counts) + i), minus##i); \
         const __m128i b =                                                                         \
             _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(bits) + i), bits##i);    \
         _mm_storeu_si128(words + 2 * i, _mm_unpacklo_epi8(c, b));                                 \
