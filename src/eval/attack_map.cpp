@@ -6,7 +6,11 @@
 // the row's words are then made from counts and bits with two stores per 16
 // squares.
 // The words do not depend on the order in which the men are added, so this
-// gives the same row as adding every man square by square.
+// gives the same row as adding every man of the piece list square by square
+// (the men are read from the board, which the piece list always matches).
+// The pawns' targets are shifted in registers: storing the pawns' squares
+// and loading them back one step off saves instructions but was measured
+// slower, the unaligned loads waiting for the stores.
 
 #include "eval/attack_map.h"
 
