@@ -62,7 +62,7 @@ constexpr StepMaskTable BuildStepMasks() {
 }
 
 template <int kCount>
-constexpr void AddRays(SliderLines& lines, int sq, const Step (&steps)[kCount], uint16_t weight) {
+constexpr void AddRays(AttackLines& lines, int sq, const Step (&steps)[kCount], uint16_t weight) {
     lines.bits = static_cast<uint8_t>(weight >> 8);
     for (const Step& s : steps) {
         int f = sq % kFiles + s.file;
@@ -76,8 +76,8 @@ constexpr void AddRays(SliderLines& lines, int sq, const Step (&steps)[kCount], 
     }
 }
 
-constexpr SliderLineTable BuildSliderLines() {
-    SliderLineTable t{};
+constexpr AttackLineTable BuildAttackLines() {
+    AttackLineTable t{};
     for (int sq = 0; sq < kSquares; ++sq) {
         AddRays(t.row[kBishopLines][sq], sq, kBishopSteps, controlWeight[kBishop]);
         AddRays(t.row[kRookLines][sq], sq, kRookSteps, controlWeight[kRook]);
@@ -93,7 +93,7 @@ static_assert(kSquares % 16 == 0);
 }  // namespace
 
 constexpr StepMaskTable stepMasks = BuildStepMasks();
-constexpr SliderLineTable sliderLines = BuildSliderLines();
+constexpr AttackLineTable attackLines = BuildAttackLines();
 
 // Files a and j left out: a pawn there takes towards one side only.
 constexpr struct FileMasks {
@@ -214,7 +214,7 @@ void FillAttackMapOf(int16_t* row) {
         _mm_store_si128(reinterpret_cast<__m128i*>(bits) + i, _mm_setzero_si128());
     }
     // Each line up to and including its first man, of either colour.
-    auto walkLines = [&](const SliderLines& lines) {
+    auto walkLines = [&](const AttackLines& lines) {
         const uint8_t weight = lines.bits;
         const uint8_t* const square = lines.square;
         const uint8_t* const end = square + lines.length;
@@ -230,8 +230,8 @@ void FillAttackMapOf(int16_t* row) {
             s = square + s[kLineListSize];  // resume
         } while (s < end);
     };
-    const SliderLines* bishopLines = sliderLines.row[kBishopLines];
-    const SliderLines* rookLines = sliderLines.row[kRookLines];
+    const AttackLines* bishopLines = attackLines.row[kBishopLines];
+    const AttackLines* rookLines = attackLines.row[kRookLines];
 
     for (int half = 0; half < 2; ++half) {
         for (uint64_t m = men[half]; m != 0; m &= m - 1) {
@@ -250,7 +250,7 @@ void FillAttackMapOf(int16_t* row) {
                     walkLines(rookLines[sq]);
                     break;
                 case kQueen:
-                    walkLines(sliderLines.row[kQueenLines][sq]);
+                    walkLines(attackLines.row[kQueenLines][sq]);
                     break;
                 case kCardinal:
                     addSteps(knightMasks[sq]);

@@ -38,23 +38,23 @@ extern const StepMaskTable stepMasks;
 // the last. `bits` is the high byte of the line kind's controlWeight.
 constexpr uint8_t kLineEnd = kSquares;
 constexpr int kLineListSize = 40;
-struct alignas(32) SliderLines {
+struct alignas(32) AttackLines {
     uint8_t square[kLineListSize];
     uint8_t resume[kLineListSize];
     uint8_t length;
     uint8_t bits;
 };
-static_assert(sizeof(SliderLines) == 96);
+static_assert(sizeof(AttackLines) == 96);
 
-enum SliderLineRow : int {
+enum AttackLineRow : int {
     kBishopLines = 0,
     kRookLines = 1,
     kQueenLines = 2,
-    kSliderLineRows = 3,
+    kAttackLineRows = 3,
 };
 
-struct SliderLineTable {
-    SliderLines row[kSliderLineRows][kSquares];
+struct AttackLineTable {
+    AttackLines row[kAttackLineRows][kSquares];
 };
 
-extern const SliderLineTable sliderLines;
+extern const AttackLineTable attackLines;

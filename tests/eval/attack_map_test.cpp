@@ -95,9 +95,9 @@ std::vector<std::vector<int>> SortedRays(std::vector<std::vector<int>> rays) {
     return rays;
 }
 
-TEST_F(AttackMapTest, SliderLinesHoldTheMoveTablesRays) {
+TEST_F(AttackMapTest, AttackLinesHoldTheMoveTablesRays) {
     const struct {
-        SliderLineRow row;
+        AttackLineRow row;
         PieceKind kind;
     } cases[] = {{kBishopLines, kBishop}, {kRookLines, kRook}, {kQueenLines, kQueen}};
     for (const auto& c : cases) {
@@ -114,7 +114,7 @@ TEST_F(AttackMapTest, SliderLinesHoldTheMoveTablesRays) {
                 first = nextRay[c.kind][sq][first];
             }
 
-            const SliderLines& lines = sliderLines.row[c.row][sq];
+            const AttackLines& lines = attackLines.row[c.row][sq];
             ASSERT_LE(lines.length, kLineListSize);
             EXPECT_EQ(lines.bits, controlWeight[c.kind] >> 8);
             std::vector<std::vector<int>> got;
