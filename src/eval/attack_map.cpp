@@ -139,36 +139,64 @@ inline PawnTargets PawnTargetsOf(const __m128i (&left)[kLanes], const __m128i (&
     return t;
 }
 
-template <Side kSide>
-void FillAttackMapOf(int16_t* row) {
-    const StepMask* knightMasks = stepMasks.row[kKnightSteps];
-
-    // From the board: 0xFF on the empty squares (0 on the occupied ones and
-    // on kLineEnd), the side's pawns, and a bit for each of its other men.
+// What the maps read from the board: 0xFF on the empty squares (0 on the
+// occupied ones and on kLineEnd), and per side a byte mask of its pawns and
+// a bit for each of its men other than the pawns and the king (the king,
+// always first in the piece list, is added from there without the dispatch).
+struct BoardMasks {
     alignas(16) uint8_t empty[kSquares + 16];
-    __m128i pawns[kLanes];
-    uint64_t men[2];
-    {
-        const auto* color = reinterpret_cast<const __m128i*>(pos.color);
-        const auto* board = reinterpret_cast<const __m128i*>(pos.board);
-        const __m128i neutral = _mm_set1_epi8(static_cast<char>(kNeutral));
-        const __m128i own = _mm_set1_epi8(static_cast<char>(kSide));
-        const __m128i pawn = _mm_set1_epi8(static_cast<char>(kPawn));
-        uint64_t menOf[kLanes];
-        for (int i = 0; i < kLanes; ++i) {
-            const __m128i c =
-                _mm_packs_epi16(_mm_loadu_si128(color + 2 * i), _mm_loadu_si128(color + 2 * i + 1));
-            const __m128i k =
-                _mm_packs_epi16(_mm_loadu_si128(board + 2 * i), _mm_loadu_si128(board + 2 * i + 1));
-            _mm_store_si128(reinterpret_cast<__m128i*>(empty) + i, _mm_cmpeq_epi8(c, neutral));
-            const __m128i ours = _mm_cmpeq_epi8(c, own);
-            pawns[i] = _mm_and_si128(ours, _mm_cmpeq_epi8(k, pawn));
-            menOf[i] = static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawns[i], ours)));
+    __m128i pawns[2][kLanes];
+    uint64_t men[2][2];
+};
+
+// kSides: bit 0 for White, bit 1 for Black. The board is read and packed
+// once for both.
+template <int kSides>
+[[gnu::always_inline]] inline void ReadBoard(BoardMasks& b) {
+    const auto* color = reinterpret_cast<const __m128i*>(pos.color);
+    const auto* board = reinterpret_cast<const __m128i*>(pos.board);
+    const __m128i neutral = _mm_set1_epi8(static_cast<char>(kNeutral));
+    const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
+    const __m128i black = _mm_set1_epi8(static_cast<char>(kBlack));
+    const __m128i pawn = _mm_set1_epi8(static_cast<char>(kPawn));
+    const __m128i king = _mm_set1_epi8(static_cast<char>(kKing));
+    uint64_t menOf[2][kLanes];
+    for (int i = 0; i < kLanes; ++i) {
+        const __m128i c =
+            _mm_packs_epi16(_mm_loadu_si128(color + 2 * i), _mm_loadu_si128(color + 2 * i + 1));
+        const __m128i k =
+            _mm_packs_epi16(_mm_loadu_si128(board + 2 * i), _mm_loadu_si128(board + 2 * i + 1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b.empty) + i, _mm_cmpeq_epi8(c, neutral));
+        const __m128i isPawn = _mm_cmpeq_epi8(k, pawn);
+        const __m128i pawnOrKing = _mm_or_si128(isPawn, _mm_cmpeq_epi8(k, king));
+        if constexpr ((kSides & 1) != 0) {
+            const __m128i ours = _mm_cmpeq_epi8(c, white);
+            b.pawns[kWhite][i] = _mm_and_si128(ours, isPawn);
+            menOf[kWhite][i] =
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawnOrKing, ours)));
         }
-        empty[kLineEnd] = 0;
-        men[0] = menOf[0] | menOf[1] << 16 | menOf[2] << 32 | menOf[3] << 48;
-        men[1] = menOf[4];
+        if constexpr ((kSides & 2) != 0) {
+            const __m128i ours = _mm_cmpeq_epi8(c, black);
+            b.pawns[kBlack][i] = _mm_and_si128(ours, isPawn);
+            menOf[kBlack][i] =
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawnOrKing, ours)));
+        }
     }
+    b.empty[kLineEnd] = 0;
+    for (int side = 0; side < 2; ++side) {
+        if ((kSides & (1 << side)) == 0) continue;
+        b.men[side][0] = menOf[side][0] | menOf[side][1] << 16 | menOf[side][2] << 32 |
+                         menOf[side][3] << 48;
+        b.men[side][1] = menOf[side][4];
+    }
+}
+
+template <Side kSide>
+[[gnu::always_inline]] inline void MapOf(const BoardMasks& board, int16_t* row) {
+    const StepMask* knightMasks = stepMasks.row[kKnightSteps];
+    const uint8_t* const empty = board.empty;
+    const __m128i(&pawns)[kLanes] = board.pawns[kSide];
+    const uint64_t(&men)[2] = board.men[kSide];
 
     // The pawns all at once: their squares moved by the two capture steps,
     // the pawns of the file they would leave the board from left out. The
@@ -206,6 +234,8 @@ void FillAttackMapOf(int16_t* row) {
 #undef VARNO_ADD
     };
 
+    addSteps(stepMasks.row[kKingSteps][pos.pieceList[kSide][0]]);
+
     // The sliders' lines go to byte arrays beside the sums, cleared first.
     alignas(16) uint8_t counts[kSquares + 16];
     alignas(16) uint8_t bits[kSquares + 16];
@@ -240,9 +270,6 @@ void FillAttackMapOf(int16_t* row) {
                 case kKnight:
                     addSteps(knightMasks[sq]);
                     break;
-                case kKing:
-                    addSteps(stepMasks.row[kKingSteps][sq]);
-                    break;
                 case kBishop:
                     walkLines(bishopLines[sq]);
                     break;
@@ -260,11 +287,7 @@ void FillAttackMapOf(int16_t* row) {
                     addSteps(knightMasks[sq]);
                     walkLines(rookLines[sq]);
                     break;
-                case kNone:
-                case kPawn:  // in already
-                case kBlackPawnClass:
-                    break;
-                default:  // a square's kind is never above kMarshal
+                default:  // only the men above: the pawns and the king are in already
                     __builtin_unreachable();
             }
         }
@@ -285,9 +308,23 @@ void FillAttackMapOf(int16_t* row) {
 #undef VARNO_MERGE
 }
 
+template <Side kSide>
+void FillAttackMapOf(int16_t* row) {
+    BoardMasks board;
+    ReadBoard<1 << kSide>(board);
+    MapOf<kSide>(board, row);
+}
+
 void FillAttackMap(Side side, int16_t* row) {
     if (side == kWhite)
         FillAttackMapOf<kWhite>(row);
     else
         FillAttackMapOf<kBlack>(row);
+}
+
+void FillAttackMaps(int16_t* whiteRow, int16_t* blackRow) {
+    BoardMasks board;
+    ReadBoard<3>(board);
+    MapOf<kWhite>(board, whiteRow);
+    MapOf<kBlack>(board, blackRow);
 }

@@ -169,8 +169,7 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
         // The attack test tells whether the king can be taken just as the
         // attack map would, and a node that ends there needs no map.
         if (kingCapture) return static_cast<int16_t>(10001 - ply);
-        FillAttackMap(side, ev.attacks[side]);
-        FillAttackMap(opponent, ev.attacks[opponent]);
+        FillAttackMaps(ev.attacks[kWhite], ev.attacks[kBlack]);
         inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
         FullScore(side, s);
     } else {

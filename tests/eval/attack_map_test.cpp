@@ -139,22 +139,38 @@ TEST_F(AttackMapTest, AttackLinesHoldTheMoveTablesRays) {
     }
 }
 
-// Both sides' maps against the plain walk; the rows sit between guard words
-// that must stay as they were.
+// Both sides' maps against the plain walk, one side at a time and both at
+// once; the rows sit between guard words that must stay as they were.
 void ExpectMapsAgree(const std::string& where) {
     constexpr int16_t kGuard = 0x5A5A;
-    for (const Side side : {kWhite, kBlack}) {
-        int16_t plain[kSquares];
-        PlainAttackMap(side, plain);
-        alignas(16) int16_t buffer[kSquares + 16];
-        for (int16_t& w : buffer) w = kGuard;
-        // Off the 16-byte grid, as a caller's row may be.
-        int16_t* row = buffer + 3;
-        FillAttackMap(side, row);
+    int16_t plain[2][kSquares];
+    PlainAttackMap(kWhite, plain[kWhite]);
+    PlainAttackMap(kBlack, plain[kBlack]);
+    // Off the 16-byte grid, as a caller's row may be.
+    constexpr int kOffset = 3;
+    alignas(16) int16_t buffer[2][kSquares + 16];
+    auto expectRow = [&](Side side, const char* how) {
+        const int16_t* row = buffer[side] + kOffset;
         for (int sq = 0; sq < kSquares; ++sq)
-            ASSERT_EQ(row[sq], plain[sq]) << where << " side " << side << " square " << sq;
-        for (int i = 0; i < 3; ++i) ASSERT_EQ(buffer[i], kGuard) << where;
-        for (int i = kSquares + 3; i < kSquares + 16; ++i) ASSERT_EQ(buffer[i], kGuard) << where;
+            ASSERT_EQ(row[sq], plain[side][sq])
+                << where << " " << how << " side " << side << " square " << sq;
+        for (int i = 0; i < kOffset; ++i) ASSERT_EQ(buffer[side][i], kGuard) << where << " " << how;
+        for (int i = kSquares + kOffset; i < kSquares + 16; ++i)
+            ASSERT_EQ(buffer[side][i], kGuard) << where << " " << how;
+    };
+    for (auto& b : buffer)
+        for (int16_t& w : b) w = kGuard;
+    for (const Side side : {kWhite, kBlack}) {
+        FillAttackMap(side, buffer[side] + kOffset);
+        expectRow(side, "FillAttackMap");
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    for (auto& b : buffer)
+        for (int16_t& w : b) w = kGuard;
+    FillAttackMaps(buffer[kWhite] + kOffset, buffer[kBlack] + kOffset);
+    for (const Side side : {kWhite, kBlack}) {
+        expectRow(side, "FillAttackMaps");
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
