@@ -263,9 +263,11 @@ template <Side kSide>
     const AttackLines* bishopLines = attackLines.row[kBishopLines];
     const AttackLines* rookLines = attackLines.row[kRookLines];
 
-    for (int half = 0; half < 2; ++half) {
-        for (uint64_t m = men[half]; m != 0; m &= m - 1) {
-            const int sq = 64 * half + __builtin_ctzll(m);
+    // Each half of the men's bits by itself, so that the square's offset is a
+    // constant of its copy of the loop.
+    auto addMen = [&](uint64_t bitsOfMen, size_t offset) __attribute__((always_inline)) {
+        for (uint64_t m = bitsOfMen; m != 0; m &= m - 1) {
+            const size_t sq = offset + static_cast<size_t>(__builtin_ctzll(m));
             switch (pos.board[sq]) {
                 case kKnight:
                     addSteps(knightMasks[sq]);
@@ -291,7 +293,9 @@ template <Side kSide>
                     __builtin_unreachable();
             }
         }
-    }
+    };
+    addMen(men[0], 0);
+    addMen(men[1], 64);
 
     // Count in the low byte, bits in the high one: the row's words.
     auto* words = reinterpret_cast<__m128i*>(row);

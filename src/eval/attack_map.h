@@ -38,13 +38,15 @@ extern const StepMaskTable stepMasks;
 // the last. `bits` is the high byte of the line kind's controlWeight.
 constexpr uint8_t kLineEnd = kSquares;
 constexpr int kLineListSize = 40;
-struct alignas(32) AttackLines {
+// 128 bytes, so that a square's entry is found with one shift (and never
+// spans more than two cache lines).
+struct alignas(128) AttackLines {
     uint8_t square[kLineListSize];
     uint8_t resume[kLineListSize];
     uint8_t length;
     uint8_t bits;
 };
-static_assert(sizeof(AttackLines) == 96);
+static_assert(sizeof(AttackLines) == 128);
 
 enum AttackLineRow : int {
     kBishopLines = 0,
