@@ -237,8 +237,7 @@ int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_
         // attack map would, and a node that ends there needs no map.
         if (kingCapture) return static_cast<int16_t>(10001 - ply);
         SettlePieceLists();
-        FillAttackMap(side, ev.attacks[side]);
-        FillAttackMap(opponent, ev.attacks[opponent]);
+        FillAttackMaps(ev.attacks[kWhite], ev.attacks[kBlack]);
         inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
         FullScore(side, s);
     } else {
@@ -311,42 +310,6 @@ void FullScore(Side side, int16_t& score) {
     if (pos.material[side] == kBareKingMaterial && ev.pieceMaterial[opponent] > 355)
         s = static_cast<int16_t>(s - 200);
     score = s;
-}
-
-namespace {
-
-inline void MarkJumps(int16_t* row, const JumpRow& jumps, int16_t bits) {
-    for (int j = 0; j < jumps.count; ++j) {
-        const int t = jumps.square[j];
-        row[t] = static_cast<int16_t>((row[t] + 1) | bits);
-    }
-}
-
-}  // namespace
-
-void FillAttackMap(Side side, int16_t* row) {
-    for (int sq = 0; sq < kSquares; ++sq) row[sq] = 0;
-    for (int i = pos.lastPiece[side]; i >= 0; --i) {
-        const Square sq = pos.pieceList[side][i];
-        const PieceKind k = pos.board[sq];
-        PieceKind b = k;
-        if (k == kCardinal) b = kBishop;
-        if (k == kMarshal) b = kRook;
-        const auto bits = static_cast<int16_t>(controlWeight[b]);
-        if (sliding[b]) {
-            // Each line up to and including its first man, of either colour.
-            Square t = nextSquare[b][sq][sq];
-            while (t != sq) {
-                row[t] = static_cast<int16_t>((row[t] + 1) | bits);
-                t = pos.color[t] == kNeutral ? nextSquare[b][sq][t] : nextRay[b][sq][t];
-            }
-        } else {
-            // Pawn captures, knight jumps, king steps: one square per ray.
-            MarkJumps(row, jumpRows[moveClass[side][b]][sq], bits);
-        }
-        if (k == kCardinal || k == kMarshal)
-            MarkJumps(row, jumpRows[kKnight][sq], static_cast<int16_t>(controlWeight[kKnight]));
-    }
 }
 
 void SetPhaseWeights() {

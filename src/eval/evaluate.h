@@ -111,6 +111,9 @@ void FullScore(Side side, int16_t& score);
 
 // Clears `row` and fills it with the attacks of `side`'s men.
 void FillAttackMap(Side side, int16_t* row);
+// Both sides' rows at once, the board read once for the two: the same words
+// as FillAttackMap(kWhite, whiteRow) and FillAttackMap(kBlack, blackRow).
+void FillAttackMaps(int16_t* whiteRow, int16_t* blackRow);
 
 // Recomputes pieceMaterial and, when the phase has changed, the phase,
 // latePhase and every weight.
