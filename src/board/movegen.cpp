@@ -3,6 +3,7 @@
 #include "board/make_move.h"
 #include "board/move_tables.h"
 #include "board/search_memory.h"
+#include "board/square_sets.h"
 
 Move orderPvMove = 0;
 Move orderKiller1 = 0;
@@ -221,9 +222,9 @@ inline int GenerateFrom(int end, Square s, Side side, Side otherSide) {
 }
 
 // Captures of a one-step row: pawn captures, knight jumps, king steps.
-inline void AddCapturesByJumps(int& end, const JumpRow& jumps, Square s, Side otherSide,
-                               int16_t tableKind) {
+inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, int16_t tableKind) {
     const Position& p = pos;
+    const JumpRow& jumps = jumpRows[row][s];
     for (int j = 0; j < jumps.count; ++j) {
         const int u = jumps.square[j];
         if (p.color[u] == otherSide)
@@ -233,21 +234,22 @@ inline void AddCapturesByJumps(int& end, const JumpRow& jumps, Square s, Side ot
     }
 }
 
-inline void AddCapturesBySlides(int& end, const uint8_t* squares, const uint8_t* jumps, Square s,
-                                Side otherSide, int16_t tableKind) {
+// Captures of a pure slider's rays (t = bishop, rook or queen) from s: only a
+// ray that holds a man of the other side is walked, and its walk ends at a man
+// before the ray does.
+inline void AddCapturesBySlides(int& end, int16_t t, Square s, Side otherSide,
+                                const SquareSet& enemy) {
+    const SlideRays& rays = slideRays[t - kBishop][s];
     const Position& p = pos;
-    int u = squares[s];
-    while (u != s) {
-        const int16_t c = p.color[u];
-        if (c == kNeutral) {
-            u = squares[u];
-        } else {
-            if (c == otherSide)
-                Emit(end, s, static_cast<Square>(u),
-                     static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind),
-                     kCaptureFlag);
-            u = jumps[u];
-        }
+    const uint8_t* squares = nextSquare[t][s];
+    for (int r = 0; r < rays.count; ++r) {
+        if (!Meets(rays.ray[r], enemy)) continue;
+        int u = rays.first[r];
+        while (p.color[u] == kNeutral) u = squares[u];
+        if (p.color[u] == otherSide)
+            Emit(end, s, static_cast<Square>(u),
+                 static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - t),
+                 kCaptureFlag);
     }
 }
 
@@ -310,36 +312,57 @@ void CaptureList(Side side, int16_t ply) {
     const Position& p = pos;
     const Side otherSide = opposite[side];
     int end = plyStart[ply];
+    SquareSet enemy = MenOf(otherSide);
+    enemy.high |= kPushMark;
+    const int16_t* classOf = moveClass[side];
+    const int16_t pawnRow = classOf[kPawn];
 
+    // Most men have no man of the other side within reach even on an empty
+    // board: one test of their set passes over them.
     for (int i = 0; i <= p.lastPiece[side]; ++i) {
         const Square s = p.pieceList[side][i];
         const PieceKind kind = p.board[s];
-        int16_t t = kind;
-        if (kind == kCardinal) t = kBishop;
-        if (kind == kMarshal) t = kRook;
-        if (sliding[t]) {
-            AddCapturesBySlides(end, nextSquare[t][s], nextRay[t][s], s, otherSide, t);
-        } else {
-            const int16_t row = moveClass[side][t];
-            const uint8_t* jumps = nextRay[row][s];
-            if (t == kPawn && RankOf(s) == seventhRank[side]) {
-                constexpr int16_t kQueenPromotion = kPromotionFlag | kQueen;
-                int u = jumps[s];
-                for (int j = 0; j < 2; ++j) {
-                    if (p.color[u] == otherSide)
-                        Emit(end, s, static_cast<Square>(u), 1100,
-                             static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
-                    u = jumps[u];
+        if (!Meets(reachSets[classOf[kind]][s], enemy)) continue;
+        switch (kind) {
+            case kPawn:
+                if (RankOf(s) == seventhRank[side]) {
+                    constexpr int16_t kQueenPromotion = kPromotionFlag | kQueen;
+                    const uint8_t* jumps = nextRay[pawnRow][s];
+                    int u = jumps[s];
+                    for (int j = 0; j < 2; ++j) {
+                        if (p.color[u] == otherSide)
+                            Emit(end, s, static_cast<Square>(u), 1100,
+                                 static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
+                        u = jumps[u];
+                    }
+                    u = nextSquare[pawnRow][s][s];
+                    if (p.color[u] == kNeutral) Emit(end, s, static_cast<Square>(u), 1100, kQueenPromotion);
+                } else {
+                    AddCapturesByJumps(end, pawnRow, s, otherSide, kPawn);
                 }
-                u = nextSquare[row][s][s];
-                if (p.color[u] == kNeutral)
-                    Emit(end, s, static_cast<Square>(u), 1100, kQueenPromotion);
-            } else {
-                AddCapturesByJumps(end, jumpRows[row][s], s, otherSide, t);
-            }
+                break;
+            case kKnight:
+                AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                break;
+            case kKing:
+                AddCapturesByJumps(end, kKing, s, otherSide, kKing);
+                break;
+            case kBishop:
+            case kRook:
+            case kQueen:
+                AddCapturesBySlides(end, kind, s, otherSide, enemy);
+                break;
+            case kCardinal:
+                AddCapturesBySlides(end, kBishop, s, otherSide, enemy);
+                AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                break;
+            case kMarshal:
+                AddCapturesBySlides(end, kRook, s, otherSide, enemy);
+                AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                break;
+            default:
+                break;
         }
-        if (kind == kCardinal || kind == kMarshal)
-            AddCapturesByJumps(end, jumpRows[kKnight][s], s, otherSide, kKnight);
     }
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }

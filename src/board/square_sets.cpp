@@ -1,0 +1,75 @@
+#include "board/square_sets.h"
+
+#include <emmintrin.h>
+
+#include "board/move_tables.h"
+
+SlideRays slideRays[3][kSquares];
+SquareSet reachSets[kKinds][kSquares];
+
+namespace {
+
+void Add(SquareSet& set, int square) {
+    if (square < 64)
+        set.low |= uint64_t{1} << square;
+    else
+        set.high |= uint64_t{1} << (square - 64);
+}
+
+}  // namespace
+
+SquareSet MenOf(Side side) {
+    static_assert(kSquares == 80, "ten groups of eight squares");
+    const __m128i want = _mm_set1_epi16(side);
+    const int16_t* color = pos.color;
+    uint64_t masks[5];
+    for (int k = 0; k < 5; ++k) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 16 * k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 16 * k + 8));
+        const __m128i bytes = _mm_packs_epi16(_mm_cmpeq_epi16(a, want), _mm_cmpeq_epi16(b, want));
+        masks[k] = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+    }
+    return SquareSet{masks[0] | masks[1] << 16 | masks[2] << 32 | masks[3] << 48, masks[4]};
+}
+
+void BuildSquareSets() {
+    for (int t = kBishop; t <= kQueen; ++t) {
+        for (int s = 0; s < kSquares; ++s) {
+            const uint8_t* squares = nextSquare[t][s];
+            const uint8_t* jumps = nextRay[t][s];
+            SlideRays rays{};
+            int start = squares[s];
+            while (start != s) {
+                const int next = jumps[start];
+                SquareSet& ray = rays.ray[rays.count];
+                rays.first[rays.count] = static_cast<uint8_t>(start);
+                for (int u = start; u != next && u != s; u = squares[u]) {
+                    Add(ray, u);
+                    Add(rays.all, u);
+                }
+                ++rays.count;
+                start = next;
+            }
+            slideRays[t - kBishop][s] = rays;
+        }
+    }
+    const auto jumpSet = [](int k, int s) {
+        SquareSet set{};
+        for (int j = 0; j < jumpRows[k][s].count; ++j) Add(set, jumpRows[k][s].square[j]);
+        return set;
+    };
+    const auto join = [](const SquareSet& a, const SquareSet& b) {
+        return SquareSet{a.low | b.low, a.high | b.high};
+    };
+    constexpr SquareSet kEverySquare{~uint64_t{0}, (kPushMark - 1) | kPushMark};
+    for (int s = 0; s < kSquares; ++s) {
+        reachSets[kPawn][s] = RankOf(s) == seventhRank[kWhite] ? kEverySquare : jumpSet(kPawn, s);
+        reachSets[kBlackPawnClass][s] =
+            RankOf(s) == seventhRank[kBlack] ? kEverySquare : jumpSet(kBlackPawnClass, s);
+        reachSets[kKnight][s] = jumpSet(kKnight, s);
+        reachSets[kKing][s] = jumpSet(kKing, s);
+        for (int t = kBishop; t <= kQueen; ++t) reachSets[t][s] = slideRays[t - kBishop][s].all;
+        reachSets[kCardinal][s] = join(slideRays[kBishop - kBishop][s].all, jumpSet(kKnight, s));
+        reachSets[kMarshal][s] = join(slideRays[kRook - kBishop][s].all, jumpSet(kKnight, s));
+    }
+}

@@ -1,0 +1,49 @@
+// Sets of squares as two 64-bit words (squares 0..63 in the first, 64..79 in
+// the second) and the per-square sets of the move tables' rows, which let the
+// capture generator pass over a man, or one ray of a slider, that has no man
+// of the other side within reach before it walks any square.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board_model.h"
+
+struct SquareSet {
+    uint64_t low;   // squares 0..63
+    uint64_t high;  // squares 64..79 in bits 0..15
+};
+
+// A bit beyond the squares (bit 16 of `high`): see reachSets.
+constexpr uint64_t kPushMark = uint64_t{1} << (kSquares - 64);
+
+inline bool Meets(const SquareSet& a, const SquareSet& b) {
+    return ((a.low & b.low) | (a.high & b.high)) != 0;
+}
+
+// The squares whose color is `side` (kWhite or kBlack), read from the color
+// array of the one position.
+SquareSet MenOf(Side side);
+
+// The rays of a pure slider from one square, in the order of its row of the
+// move tables: the first square of each ray and the squares of each ray.
+struct SlideRays {
+    SquareSet all;  // every square of every ray
+    SquareSet ray[8];
+    uint8_t first[8];
+    uint8_t count;
+};
+
+// Indexed by kind - kBishop (bishop, rook, queen) and square.
+extern SlideRays slideRays[3][kSquares];
+// Indexed by move class (moveClass[side][kind]) and square: every square the
+// man could take on, on an empty board (a compound man's slider rays and its
+// knight jumps together; a pawn's two capture squares), so that a man whose
+// set holds no man of the other side has nothing to take. A pawn on the rank
+// before its promotion has every square in its set and kPushMark beside them,
+// since its push is a move of the capture list too: the generator adds the
+// mark to the set of the other side's men, so the test passes for such a pawn
+// whatever stands on the board.
+extern SquareSet reachSets[kKinds][kSquares];
+
+// Fills both from nextSquare, nextRay and jumpRows (BuildMoveTables calls it).
+void BuildSquareSets();
