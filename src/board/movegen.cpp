@@ -223,7 +223,9 @@ inline void WalkRow(MoveNode*& out, const uint8_t* squares, const uint8_t* jumps
 
 // The same for a one-step row (knight, king), from its list.
 template <bool checked>
-inline void WalkJumps(MoveNode*& out, const JumpRow& jumps, const Mover& m) {
+inline void WalkJumps(MoveNode*& out, const JumpRow& row, const Mover& m) {
+    // A copy: the entries' stores could otherwise be taken to change the row.
+    const JumpRow jumps = row;
     const int count = jumps.count;
     for (int j = 0; j < count; ++j) {
         const int u = jumps.square[j];
@@ -278,20 +280,17 @@ inline void StorePawnMove(MoveNode*& out, const Mover& m, int u, int v, int16_t 
 // then its two capture squares, where an empty square is taken en passant
 // when it is `epTarget`.
 template <bool checked>
-inline void PawnMoves(MoveNode*& out, const Mover& m, int row, int epTarget) {
-    const int s = m.from;
-    const uint8_t* squares = nextSquare[row][s];
-    const uint8_t* jumps = nextRay[row][s];
+inline void PawnMoves(MoveNode*& out, const Mover& m, const PawnSteps& steps, int epTarget) {
     // The pawn itself marks the end of its rows, and its square is never
     // empty, so the pushes need no end test.
-    int u = squares[s];
+    int u = steps.push;
     if (m.color[u] == kNeutral) {
         StorePawnMove<checked>(out, m, u, HistoryOf(m, u), 0);
-        u = squares[u];
+        u = steps.secondPush;
         if (m.color[u] == kNeutral) StorePawnMove<checked>(out, m, u, HistoryOf(m, u), 0);
     }
-    u = jumps[s];
     for (int i = 0; i < 2; ++i) {
+        u = steps.take[i];
         if (m.color[u] == m.otherSide) {
             StorePawnMove<checked>(out, m, u, CaptureValue(m, u), kCaptureFlag);
         } else if (u == epTarget) {
@@ -300,7 +299,6 @@ inline void PawnMoves(MoveNode*& out, const Mover& m, int row, int epTarget) {
             const int v = m.color[u] != kNeutral ? CaptureValue(m, u) : HistoryOf(m, u);
             StorePawnMove<checked>(out, m, u, v, kCaptureFlag | kEnPassantFlag);
         }
-        u = jumps[u];
     }
 }
 
@@ -310,7 +308,7 @@ constexpr int kMostMovesOfOneMan = 30;
 
 // Appends the moves of the man on s, scored without the ordering references.
 template <bool checked>
-inline void ManMoves(MoveNode*& out, Mover& m, int s, int pawnRow, int epTarget) {
+inline void ManMoves(MoveNode*& out, Mover& m, int s, const PawnSteps* pawns, int epTarget) {
     const PieceKind kind = pos.board[s];
     m.from = s;
     m.kind = kind;
@@ -318,7 +316,7 @@ inline void ManMoves(MoveNode*& out, Mover& m, int s, int pawnRow, int epTarget)
     m.head = static_cast<uint64_t>(s) | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
     switch (kind) {
         case kPawn:
-            PawnMoves<checked>(out, m, pawnRow, epTarget);
+            PawnMoves<checked>(out, m, pawns[s], epTarget);
             break;
         case kKnight:
         case kKing:
@@ -358,8 +356,8 @@ inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, 
 // Captures of a pure slider's rays (t = bishop, rook or queen) from s: only a
 // ray that holds a man of the other side is walked, and its walk ends at a man
 // before the ray does.
-inline void AddCapturesBySlides(int& end, int16_t t, Square s, Side otherSide,
-                                const SquareSet& enemy) {
+template <int16_t t>
+inline void AddCapturesBySlides(int& end, Square s, Side otherSide, const SquareSet& enemy) {
     const SlideRays& rays = slideRays[t - kBishop][s];
     const Position& p = pos;
     const uint8_t* squares = nextSquare[t][s];
@@ -406,18 +404,22 @@ void MoveList(Side side, int16_t ply) {
     MoveNode* const buffer = moveBuffer;
     Mover m{buffer + kMoveBufferSize, history, p.color, 0, 0, 0, 0,
             HistoryIndex(0, 0, otherSide == kWhite), p.lastMoveTo, otherSide};
-    const int pawnRow = moveClass[side][kPawn];
+    const PawnSteps* pawns = pawnSteps[side];
     // Where each man's entries start, by its place in the piece list.
     MoveNode* first[kPieceListSize];
     const int lastMan = p.lastPiece[side];
     MoveNode* out = buffer + end;
-    for (int i = lastMan; i >= 0; --i) {
-        const int s = p.pieceList[side][i];
-        first[i] = out;
-        if (out + kMostMovesOfOneMan <= m.limit)
-            ManMoves<false>(out, m, s, pawnRow, epTarget);
-        else
-            ManMoves<true>(out, m, s, pawnRow, epTarget);
+    const int16_t* list = p.pieceList[side];
+    if (out + kMostMovesOfOneMan * (lastMan + 1) <= m.limit) {
+        for (int i = lastMan; i >= 0; --i) {
+            first[i] = out;
+            ManMoves<false>(out, m, list[i], pawns, epTarget);
+        }
+    } else {
+        for (int i = lastMan; i >= 0; --i) {
+            first[i] = out;
+            ManMoves<true>(out, m, list[i], pawns, epTarget);
+        }
     }
     MoveNode* const menEnd = out;
     end = static_cast<int>(out - buffer);
@@ -470,15 +472,15 @@ void CaptureList(Side side, int16_t ply) {
     int end = plyStart[ply];
     SquareSet enemy = MenOf(otherSide);
     enemy.high |= kPushMark;
-    const int16_t* classOf = moveClass[side];
-    const int16_t pawnRow = classOf[kPawn];
+    const SquareSet* const* reach = reachOf[side];
+    const int16_t pawnRow = moveClass[side][kPawn];
 
     // Most men have no man of the other side within reach even on an empty
     // board: one test of their set passes over them.
     for (int i = 0; i <= p.lastPiece[side]; ++i) {
         const Square s = p.pieceList[side][i];
         const PieceKind kind = p.board[s];
-        if (!Meets(reachSets[classOf[kind]][s], enemy)) continue;
+        if (!Meets(reach[kind][s], enemy)) continue;
         switch (kind) {
             case kPawn:
                 if (RankOf(s) == seventhRank[side]) {
@@ -504,16 +506,20 @@ void CaptureList(Side side, int16_t ply) {
                 AddCapturesByJumps(end, kKing, s, otherSide, kKing);
                 break;
             case kBishop:
+                AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
+                break;
             case kRook:
+                AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
+                break;
             case kQueen:
-                AddCapturesBySlides(end, kind, s, otherSide, enemy);
+                AddCapturesBySlides<kQueen>(end, s, otherSide, enemy);
                 break;
             case kCardinal:
-                AddCapturesBySlides(end, kBishop, s, otherSide, enemy);
+                AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
                 AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
                 break;
             case kMarshal:
-                AddCapturesBySlides(end, kRook, s, otherSide, enemy);
+                AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
                 AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
                 break;
             default:

@@ -2,10 +2,14 @@
 
 #include <emmintrin.h>
 
+#include <initializer_list>
+
 #include "board/move_tables.h"
 
 SlideRays slideRays[3][kSquares];
 SquareSet reachSets[kKinds][kSquares];
+PawnSteps pawnSteps[2][kSquares];
+const SquareSet* reachOf[2][kKinds];
 
 namespace {
 
@@ -53,6 +57,18 @@ void BuildSquareSets() {
             slideRays[t - kBishop][s] = rays;
         }
     }
+    for (const Side side : {kWhite, kBlack}) {
+        const int row = moveClass[side][kPawn];
+        for (int s = 0; s < kSquares; ++s) {
+            const uint8_t* squares = nextSquare[row][s];
+            const uint8_t* jumps = nextRay[row][s];
+            PawnSteps& steps = pawnSteps[side][s];
+            steps.push = squares[s];
+            steps.secondPush = squares[steps.push];
+            steps.take[0] = jumps[s];
+            steps.take[1] = jumps[steps.take[0]];
+        }
+    }
     const auto jumpSet = [](int k, int s) {
         SquareSet set{};
         for (int j = 0; j < jumpRows[k][s].count; ++j) Add(set, jumpRows[k][s].square[j]);
@@ -72,4 +88,6 @@ void BuildSquareSets() {
         reachSets[kCardinal][s] = join(slideRays[kBishop - kBishop][s].all, jumpSet(kKnight, s));
         reachSets[kMarshal][s] = join(slideRays[kRook - kBishop][s].all, jumpSet(kKnight, s));
     }
+    for (const Side side : {kWhite, kBlack})
+        for (int k = 0; k < kKinds; ++k) reachOf[side][k] = reachSets[moveClass[side][k]];
 }

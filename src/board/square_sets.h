@@ -44,6 +44,19 @@ extern SlideRays slideRays[3][kSquares];
 // mark to the set of the other side's men, so the test passes for such a pawn
 // whatever stands on the board.
 extern SquareSet reachSets[kKinds][kSquares];
+// The row of reachSets of each side's men of each kind: reachSets[moveClass[side][kind]].
+extern const SquareSet* reachOf[2][kKinds];
 
-// Fills both from nextSquare, nextRay and jumpRows (BuildMoveTables calls it).
+// A pawn's squares from one square, as its rows of the move tables give them
+// (the square itself where a row has no further square): the push, the
+// square after the push, and the two capture squares.
+struct PawnSteps {
+    uint8_t push;
+    uint8_t secondPush;  // nextSquare after the push
+    uint8_t take[2];
+};
+// Indexed by side and square.
+extern PawnSteps pawnSteps[2][kSquares];
+
+// Fills all three from nextSquare, nextRay and jumpRows (BuildMoveTables calls it).
 void BuildSquareSets();
