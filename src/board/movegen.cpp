@@ -446,10 +446,15 @@ void MoveList(Side side, int16_t ply) {
         }
         // The from- and to-square of an entry, as its first 32-bit word.
         const uint32_t want = static_cast<uint32_t>(from) | static_cast<uint32_t>(to) << 16;
+        // Only a pawn's promotion has more than one entry for a move.
+        const bool once = p.board[from] != kPawn;
         for (; at < stop; ++at) {
             uint32_t squares;
             std::memcpy(&squares, at, sizeof squares);
-            if (squares == want) at->score = static_cast<int16_t>(at->score + kBonus[r]);
+            if (squares == want) {
+                at->score = static_cast<int16_t>(at->score + kBonus[r]);
+                if (once) break;
+            }
         }
     }
 

@@ -4,6 +4,8 @@
 // of the other side within reach before it walks any square.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "board/board_model.h"
@@ -22,7 +24,19 @@ inline bool Meets(const SquareSet& a, const SquareSet& b) {
 
 // The squares whose color is `side` (kWhite or kBlack), read from the color
 // array of the one position.
-SquareSet MenOf(Side side);
+inline SquareSet MenOf(Side side) {
+    static_assert(kSquares == 80, "ten groups of eight squares");
+    const __m128i want = _mm_set1_epi16(side);
+    const int16_t* color = pos.color;
+    uint64_t masks[5];
+    for (int k = 0; k < 5; ++k) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 16 * k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 16 * k + 8));
+        const __m128i bytes = _mm_packs_epi16(_mm_cmpeq_epi16(a, want), _mm_cmpeq_epi16(b, want));
+        masks[k] = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+    }
+    return SquareSet{masks[0] | masks[1] << 16 | masks[2] << 32 | masks[3] << 48, masks[4]};
+}
 
 // The rays of a pure slider from one square, in the order of its row of the
 // move tables: the first square of each ray and the squares of each ray.
