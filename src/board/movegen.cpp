@@ -27,41 +27,28 @@ inline void Emit(int& end, Square from, Square to, int16_t score, int16_t flags)
     ++end;
 }
 
-// Scores one move and appends it. With `references` false the move is known
-// not to be the expected reply nor a killer (none of them starts on its
-// square), and with `checked` false the caller knows that the entries fit
-// in moveBuffer.
-template <bool references, bool checked>
+// Scores one move against the ordering references and appends it (used by
+// AddMove, GenerateMovesFrom and for castling).
 inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side otherSide) {
     const Position& p = pos;
     int v = 0;
-    if constexpr (references) {
-        const Move word = MakeMoveWord(from, to);
-        if (word == orderPvMove) {
-            v = 2000;
-        } else if (word == orderKiller1) {
-            v = 60;
-        } else if (word == orderKiller2) {
-            v = 50;
-        } else if (word == orderKiller3) {
-            v = 40;
-        } else if (word == orderKiller4) {
-            v = 30;
-        }
+    const Move word = MakeMoveWord(from, to);
+    if (word == orderPvMove) {
+        v = 2000;
+    } else if (word == orderKiller1) {
+        v = 60;
+    } else if (word == orderKiller2) {
+        v = 50;
+    } else if (word == orderKiller3) {
+        v = 40;
+    } else if (word == orderKiller4) {
+        v = 30;
     }
     v += history[HistoryIndex(from, to, otherSide == kWhite)];
     if (p.color[to] != kNeutral) {
         if (to == p.lastMoveTo) v += 500;
         v += pieceValue[p.board[to]] - p.board[from];
     }
-    const auto put = [&end](Square f, Square t, int16_t score, int16_t fl) {
-        if constexpr (checked) {
-            Emit(end, f, t, score, fl);
-        } else {
-            moveBuffer[end] = MoveNode{f, t, score, 0, fl};
-            ++end;
-        }
-    };
     if (p.board[from] == kPawn) {
         const int16_t rank = RankOf(to);
         if (rank == 0 || rank == kRanks - 1) {
@@ -72,8 +59,8 @@ inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side othe
                                                            kKnight, kRook,     kBishop};
             static constexpr int16_t kLess[6] = {0, 50, 100, 200, 250, 300};
             for (int i = 0; i < 6; ++i)
-                put(from, to, static_cast<int16_t>(v - kLess[i] - kScoreOffset),
-                    static_cast<int16_t>(flags | kPromotionOrder[i]));
+                Emit(end, from, to, static_cast<int16_t>(v - kLess[i] - kScoreOffset),
+                     static_cast<int16_t>(flags | kPromotionOrder[i]));
             return;
         }
         if (rank == 1 || rank == kRanks - 2) {
@@ -81,7 +68,7 @@ inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side othe
             v += 600;
         }
     }
-    put(from, to, static_cast<int16_t>(v - kScoreOffset), flags);
+    Emit(end, from, to, static_cast<int16_t>(v - kScoreOffset), flags);
 }
 
 // Appends the moves of the man on s with every ordering reference compared
@@ -101,18 +88,18 @@ inline int GenerateFrom(int end, Square s, Side side, Side otherSide) {
         // empty, so the pushes need no end test.
         int u = squares[s];
         if (p.color[u] == kNeutral) {
-            AddMoveAt<true, true>(end, s, static_cast<Square>(u), 0, otherSide);
+            AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
             u = squares[u];
-            if (p.color[u] == kNeutral) AddMoveAt<true, true>(end, s, static_cast<Square>(u), 0, otherSide);
+            if (p.color[u] == kNeutral) AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
         }
         u = jumps[s];
         for (int i = 0; i < 2; ++i) {
             if (p.color[u] == otherSide) {
-                AddMoveAt<true, true>(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
+                AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
             } else if (u == p.epSquare && RankOf(p.epSquare) == (side == kWhite ? 5 : 2)) {
                 // Only the side to move can have the en passant square: the
                 // one the other side's pawn has just passed over.
-                AddMoveAt<true, true>(end, s, static_cast<Square>(u), kCaptureFlag | kEnPassantFlag,
+                AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag | kEnPassantFlag,
                                       otherSide);
             }
             u = jumps[u];
@@ -121,9 +108,9 @@ inline int GenerateFrom(int end, Square s, Side side, Side otherSide) {
     }
     const auto add = [&](int u) {
         if (p.color[u] == kNeutral)
-            AddMoveAt<true, true>(end, s, static_cast<Square>(u), 0, otherSide);
+            AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
         else if (p.color[u] == otherSide)
-            AddMoveAt<true, true>(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
+            AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
     };
     if (kind == kKnight || kind == kKing) {
         const JumpRow& steps = jumpRows[kind][s];
@@ -376,7 +363,7 @@ inline void AddCapturesBySlides(int& end, Square s, Side otherSide, const Square
 
 void AddMove(int16_t ply, Square from, Square to, int16_t flags, Side otherSide) {
     int end = plyStart[ply + 1];
-    AddMoveAt<true, true>(end, from, to, flags, otherSide);
+    AddMoveAt(end, from, to, flags, otherSide);
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
 
@@ -463,9 +450,9 @@ void MoveList(Side side, int16_t ply) {
     if (p.castled[side] == 0 && p.pieceList[side][0] == kingStart[side]) {
         const Square k = p.pieceList[side][0];
         if (CastleMove(side, k, static_cast<Square>(k + 3), kCastleTest))
-            AddMoveAt<true, true>(end, k, static_cast<Square>(k + 3), kCastleFlag, otherSide);
+            AddMoveAt(end, k, static_cast<Square>(k + 3), kCastleFlag, otherSide);
         if (CastleMove(side, k, static_cast<Square>(k - 3), kCastleTest))
-            AddMoveAt<true, true>(end, k, static_cast<Square>(k - 3), kCastleFlag, otherSide);
+            AddMoveAt(end, k, static_cast<Square>(k - 3), kCastleFlag, otherSide);
     }
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
