@@ -342,13 +342,16 @@ inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, 
 
 // Captures of a pure slider's rays (t = bishop, rook or queen) from s: only a
 // ray that holds a man of the other side is walked, and its walk ends at a man
-// before the ray does.
+// before the ray does. Every square has room for the kind's four or eight
+// rays, the missing ones empty, so the rays are tested without a count.
 template <int16_t t>
 inline void AddCapturesBySlides(int& end, Square s, Side otherSide, const SquareSet& enemy) {
+    constexpr int kRays = t == kQueen ? 8 : 4;
     const SlideRays& rays = slideRays[t - kBishop][s];
     const Position& p = pos;
     const uint8_t* squares = nextSquare[t][s];
-    for (int r = 0; r < rays.count; ++r) {
+#pragma GCC unroll 8
+    for (int r = 0; r < kRays; ++r) {
         if (!Meets(rays.ray[r], enemy)) continue;
         int u = rays.first[r];
         while (p.color[u] == kNeutral) u = squares[u];
@@ -466,11 +469,13 @@ void CaptureList(Side side, int16_t ply) {
     enemy.high |= kPushMark;
     const SquareSet* const* reach = reachOf[side];
     const int16_t pawnRow = moveClass[side][kPawn];
+    const int16_t* list = p.pieceList[side];
+    const int lastMan = p.lastPiece[side];
 
     // Most men have no man of the other side within reach even on an empty
     // board: one test of their set passes over them.
-    for (int i = 0; i <= p.lastPiece[side]; ++i) {
-        const Square s = p.pieceList[side][i];
+    for (int i = 0; i <= lastMan; ++i) {
+        const Square s = list[i];
         const PieceKind kind = p.board[s];
         if (!Meets(reach[kind][s], enemy)) continue;
         switch (kind) {
@@ -508,11 +513,12 @@ void CaptureList(Side side, int16_t ply) {
                 break;
             case kCardinal:
                 AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
-                AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                // The knight half, like a knight, only with a man in reach.
+                if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
                 break;
             case kMarshal:
                 AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
-                AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
                 break;
             default:
                 break;

@@ -39,7 +39,8 @@ inline SquareSet MenOf(Side side) {
 }
 
 // The rays of a pure slider from one square, in the order of its row of the
-// move tables: the first square of each ray and the squares of each ray.
+// move tables: the first square of each ray and the squares of each ray. The
+// places past `count` hold empty sets.
 struct SlideRays {
     SquareSet all;  // every square of every ray
     SquareSet ray[8];
