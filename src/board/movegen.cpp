@@ -418,6 +418,7 @@ void MoveList(Side side, int16_t ply) {
     // bonus of the first it equals. Each names its man by its from-square.
     const Move references[5] = {orderPvMove, orderKiller1, orderKiller2, orderKiller3, orderKiller4};
     static constexpr int16_t kBonus[5] = {2000, 60, 50, 40, 30};
+#pragma GCC unroll 5
     for (int r = 0; r < 5; ++r) {
         const Move word = references[r];
         if (word == 0) continue;  // a1a1 is no move
