@@ -134,16 +134,18 @@ inline int GenerateFrom(int end, Square s, Side side, Side otherSide) {
 // writes an entry as one 8-byte word (from, to, score, reply) and its flags.
 // Everything the writing needs is held in locals: the entries are stored as
 // raw bytes, which the compiler must assume may change anything in memory.
+// Squares and table keys are unsigned and as wide as a pointer, so that they
+// index the tables without a sign extension first.
 struct Mover {
     MoveNode* limit;     // with `checked`, an entry at or beyond it is dropped
     const uint8_t* history;
     const int16_t* color;
     uint64_t head;       // the from-square and the score offset of an entry's first word
-    int from;
+    size_t from;
     int kind;            // the man itself: a capture's value subtracts its kind
-    int historyKey;      // HistoryIndex(from, 0, ...); a move's key is historyKey | to
-    int sideKey;         // HistoryIndex(0, 0, ...): the mover's side
-    int lastMoveTo;      // a capture there is worth 500 more
+    size_t historyKey;   // HistoryIndex(from, 0, ...); a move's key is historyKey | to
+    size_t sideKey;      // HistoryIndex(0, 0, ...): the mover's side
+    size_t lastMoveTo;   // a capture there is worth 500 more; beyond the squares when none
     int otherSide;
 };
 
@@ -155,7 +157,7 @@ static_assert((HistoryIndex(77, 0, true) | 79) == HistoryIndex(77, 79, true),
 // The first word of an entry for a move to u with the value v (the score
 // before the offset, which keeps every score of MoveList below zero and
 // above -32768: v lies between -9 and about 5000).
-inline uint64_t Head(const Mover& m, int u, int v) {
+inline uint64_t Head(const Mover& m, size_t u, int v) {
     return m.head + (static_cast<uint64_t>(u) << 16) + (static_cast<uint64_t>(static_cast<int64_t>(v)) << 32);
 }
 
@@ -169,24 +171,24 @@ inline void Store(MoveNode*& out, const Mover& m, uint64_t head, int16_t flags) 
     ++out;
 }
 
-inline int HistoryOf(const Mover& m, int u) {
+inline int HistoryOf(const Mover& m, size_t u) {
     return m.history[m.historyKey | u];
 }
 
 // The value of a capture on u, before the score offset.
-inline int CaptureValue(const Mover& m, int u) {
+inline int CaptureValue(const Mover& m, size_t u) {
     int v = HistoryOf(m, u);
     if (u == m.lastMoveTo) v += 500;
     return v + pieceValue[pos.board[u]] - m.kind;
 }
 
 template <bool checked>
-inline void StoreQuiet(MoveNode*& out, const Mover& m, int u) {
+inline void StoreQuiet(MoveNode*& out, const Mover& m, size_t u) {
     Store<checked>(out, m, Head(m, u, HistoryOf(m, u)), 0);
 }
 
 template <bool checked>
-inline void StoreCapture(MoveNode*& out, const Mover& m, int u) {
+inline void StoreCapture(MoveNode*& out, const Mover& m, size_t u) {
     Store<checked>(out, m, Head(m, u, CaptureValue(m, u)), kCaptureFlag);
 }
 
@@ -194,8 +196,8 @@ inline void StoreCapture(MoveNode*& out, const Mover& m, int u) {
 // a man of the other side is taken, and any man ends the ray.
 template <bool checked>
 inline void WalkRow(MoveNode*& out, const uint8_t* squares, const uint8_t* jumps, const Mover& m) {
-    const int s = m.from;
-    int u = squares[s];
+    const size_t s = m.from;
+    size_t u = squares[s];
     while (u != s) {
         const int c = m.color[u];
         if (c == kNeutral) {
@@ -215,7 +217,7 @@ inline void WalkJumps(MoveNode*& out, const JumpRow& row, const Mover& m) {
     const JumpRow jumps = row;
     const int count = jumps.count;
     for (int j = 0; j < count; ++j) {
-        const int u = jumps.square[j];
+        const size_t u = jumps.square[j];
         const int c = m.color[u];
         if (c == kNeutral)
             StoreQuiet<checked>(out, m, u);
@@ -246,7 +248,7 @@ constexpr PawnTargets pawnTargets;
 // One pawn move to u with the value v (before the offset): a promotion
 // becomes six entries (queen, cardinal, marshal, knight, rook, bishop).
 template <bool checked>
-inline void StorePawnMove(MoveNode*& out, const Mover& m, int u, int v, int16_t flags) {
+inline void StorePawnMove(MoveNode*& out, const Mover& m, size_t u, int v, int16_t flags) {
     const int8_t target = pawnTargets.of[u];
     if (target == kPawnPlain) {
         Store<checked>(out, m, Head(m, u, v), flags);
@@ -267,10 +269,10 @@ inline void StorePawnMove(MoveNode*& out, const Mover& m, int u, int v, int16_t 
 // then its two capture squares, where an empty square is taken en passant
 // when it is `epTarget`.
 template <bool checked>
-inline void PawnMoves(MoveNode*& out, const Mover& m, const PawnSteps& steps, int epTarget) {
+inline void PawnMoves(MoveNode*& out, const Mover& m, const PawnSteps& steps, size_t epTarget) {
     // The pawn itself marks the end of its rows, and its square is never
     // empty, so the pushes need no end test.
-    int u = steps.push;
+    size_t u = steps.push;
     if (m.color[u] == kNeutral) {
         StorePawnMove<checked>(out, m, u, HistoryOf(m, u), 0);
         u = steps.secondPush;
@@ -295,11 +297,11 @@ constexpr int kMostMovesOfOneMan = 30;
 
 // Appends the moves of the man on s, scored without the ordering references.
 template <bool checked>
-inline void ManMoves(MoveNode*& out, Mover& m, int s, const PawnSteps* pawns, int epTarget) {
+inline void ManMoves(MoveNode*& out, Mover& m, int s, const PawnSteps* pawns, size_t epTarget) {
     const PieceKind kind = pos.board[s];
-    m.from = s;
+    m.from = static_cast<size_t>(s);
     m.kind = kind;
-    m.historyKey = HistoryIndex(static_cast<Square>(s), 0, false) | m.sideKey;
+    m.historyKey = static_cast<size_t>(HistoryIndex(static_cast<Square>(s), 0, false)) | m.sideKey;
     m.head = static_cast<uint64_t>(s) | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
     switch (kind) {
         case kPawn:
@@ -332,7 +334,7 @@ inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, 
     const Position& p = pos;
     const JumpRow& jumps = jumpRows[row][s];
     for (int j = 0; j < jumps.count; ++j) {
-        const int u = jumps.square[j];
+        const size_t u = jumps.square[j];
         if (p.color[u] == otherSide)
             Emit(end, s, static_cast<Square>(u),
                  static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind),
@@ -353,7 +355,7 @@ inline void AddCapturesBySlides(int& end, Square s, Side otherSide, const Square
 #pragma GCC unroll 8
     for (int r = 0; r < kRays; ++r) {
         if (!Meets(rays.ray[r], enemy)) continue;
-        int u = rays.first[r];
+        size_t u = rays.first[r];
         while (p.color[u] == kNeutral) u = squares[u];
         if (p.color[u] == otherSide)
             Emit(end, s, static_cast<Square>(u),
@@ -390,10 +392,12 @@ void MoveList(Side side, int16_t ply) {
 
     // Only the side to move can have the en passant square: the one the other
     // side's pawn has just passed over.
-    const int epTarget = RankOf(p.epSquare) == (side == kWhite ? 5 : 2) ? p.epSquare : -1;
+    const size_t epTarget =
+        RankOf(p.epSquare) == (side == kWhite ? 5 : 2) ? static_cast<size_t>(p.epSquare) : ~size_t{0};
     MoveNode* const buffer = moveBuffer;
     Mover m{buffer + kMoveBufferSize, history, p.color, 0, 0, 0, 0,
-            HistoryIndex(0, 0, otherSide == kWhite), p.lastMoveTo, otherSide};
+            static_cast<size_t>(HistoryIndex(0, 0, otherSide == kWhite)),
+            static_cast<size_t>(static_cast<ptrdiff_t>(p.lastMoveTo)), otherSide};
     const PawnSteps* pawns = pawnSteps[side];
     // Where each man's entries start, by its place in the piece list.
     MoveNode* first[kPieceListSize];
