@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "board/square_sets.h"
+
 uint8_t (*nextRay)[kSquares][kSquares] = nullptr;
 uint8_t (*nextSquare)[kSquares][kSquares] = nullptr;
 int16_t (*distance)[kSquares] = nullptr;
@@ -160,4 +162,5 @@ void BuildMoveTables() {
             jumpRows[k][s] = row;
         }
     }
+    BuildSquareSets();
 }

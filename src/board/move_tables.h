@@ -26,5 +26,6 @@ struct JumpRow {
 extern JumpRow jumpRows[kKinds][kSquares];  // filled for classes 1, 2, 6 and 7
 
 void InitDistanceTables();
-// Fills nextSquare and nextRay, then jumpRows from them.
+// Fills nextSquare and nextRay, then jumpRows from them, then the square sets
+// of board/square_sets.h.
 void BuildMoveTables();

@@ -1,8 +1,12 @@
 #include "board/movegen.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/make_move.h"
 #include "board/move_tables.h"
 #include "board/search_memory.h"
+#include "board/square_sets.h"
 
 Move orderPvMove = 0;
 Move orderKiller1 = 0;
@@ -23,41 +27,28 @@ inline void Emit(int& end, Square from, Square to, int16_t score, int16_t flags)
     ++end;
 }
 
-// Scores one move and appends it. With `references` false the move is known
-// not to be the expected reply nor a killer (none of them starts on its
-// square), and with `checked` false the caller knows that the entries fit
-// in moveBuffer.
-template <bool references, bool checked>
+// Scores one move against the ordering references and appends it (used by
+// AddMove, GenerateMovesFrom and for castling).
 inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side otherSide) {
     const Position& p = pos;
     int v = 0;
-    if constexpr (references) {
-        const Move word = MakeMoveWord(from, to);
-        if (word == orderPvMove) {
-            v = 2000;
-        } else if (word == orderKiller1) {
-            v = 60;
-        } else if (word == orderKiller2) {
-            v = 50;
-        } else if (word == orderKiller3) {
-            v = 40;
-        } else if (word == orderKiller4) {
-            v = 30;
-        }
+    const Move word = MakeMoveWord(from, to);
+    if (word == orderPvMove) {
+        v = 2000;
+    } else if (word == orderKiller1) {
+        v = 60;
+    } else if (word == orderKiller2) {
+        v = 50;
+    } else if (word == orderKiller3) {
+        v = 40;
+    } else if (word == orderKiller4) {
+        v = 30;
     }
     v += history[HistoryIndex(from, to, otherSide == kWhite)];
     if (p.color[to] != kNeutral) {
         if (to == p.lastMoveTo) v += 500;
         v += pieceValue[p.board[to]] - p.board[from];
     }
-    const auto put = [&end](Square f, Square t, int16_t score, int16_t fl) {
-        if constexpr (checked) {
-            Emit(end, f, t, score, fl);
-        } else {
-            moveBuffer[end] = MoveNode{f, t, score, 0, fl};
-            ++end;
-        }
-    };
     if (p.board[from] == kPawn) {
         const int16_t rank = RankOf(to);
         if (rank == 0 || rank == kRanks - 1) {
@@ -68,8 +59,8 @@ inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side othe
                                                            kKnight, kRook,     kBishop};
             static constexpr int16_t kLess[6] = {0, 50, 100, 200, 250, 300};
             for (int i = 0; i < 6; ++i)
-                put(from, to, static_cast<int16_t>(v - kLess[i] - kScoreOffset),
-                    static_cast<int16_t>(flags | kPromotionOrder[i]));
+                Emit(end, from, to, static_cast<int16_t>(v - kLess[i] - kScoreOffset),
+                     static_cast<int16_t>(flags | kPromotionOrder[i]));
             return;
         }
         if (rank == 1 || rank == kRanks - 2) {
@@ -77,103 +68,14 @@ inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side othe
             v += 600;
         }
     }
-    put(from, to, static_cast<int16_t>(v - kScoreOffset), flags);
+    Emit(end, from, to, static_cast<int16_t>(v - kScoreOffset), flags);
 }
 
-// What the moves of one man other than a pawn share when none of the
-// ordering references starts on its square: a move's value is its history
-// byte, plus what it takes when it captures.
-struct PlainMover {
-    Square from;
-    int kind;        // the man itself: a capture's value subtracts its kind
-    int historyKey;  // HistoryIndex(from, 0, ...); a move's key is historyKey | to
-    int lastMoveTo;  // a capture there is worth 500 more
-    Side otherSide;
-    const uint8_t* history;
-};
-
-static_assert((HistoryIndex(77, 0, true) | 79) == HistoryIndex(77, 79, true),
-              "a move's history key is its man's key with the to-square in the low bits");
-
-inline void StoreQuiet(MoveNode* slot, const PlainMover& m, int u) {
-    const int v = m.history[m.historyKey | u];
-    *slot = MoveNode{m.from, static_cast<int16_t>(u), static_cast<int16_t>(v - kScoreOffset), 0, 0};
-}
-
-inline void StoreCapture(MoveNode* slot, const PlainMover& m, int u) {
-    int v = m.history[m.historyKey | u];
-    if (u == m.lastMoveTo) v += 500;
-    v += pieceValue[pos.board[u]] - m.kind;
-    *slot = MoveNode{m.from, static_cast<int16_t>(u), static_cast<int16_t>(v - kScoreOffset), 0,
-                     kCaptureFlag};
-}
-
-// Appends a move of the man m.from to the empty square u, or its capture on u:
-// scored by the plain rule when `plain`, else by AddMoveAt.
-template <bool plain>
-inline void AddQuiet(int& end, const PlainMover& m, int u) {
-    if constexpr (plain) {
-        StoreQuiet(moveBuffer + end, m, u);
-        ++end;
-    } else {
-        AddMoveAt<true, true>(end, m.from, static_cast<Square>(u), 0, m.otherSide);
-    }
-}
-
-template <bool plain>
-inline void AddCapture(int& end, const PlainMover& m, int u) {
-    if constexpr (plain) {
-        StoreCapture(moveBuffer + end, m, u);
-        ++end;
-    } else {
-        AddMoveAt<true, true>(end, m.from, static_cast<Square>(u), kCaptureFlag, m.otherSide);
-    }
-}
-
-// Walks one row of the move tables from s: empty squares go on along the ray,
-// a man of the other side is taken, and any man ends the ray.
-template <bool plain>
-inline void WalkRow(int& end, const uint8_t* squares, const uint8_t* jumps, const PlainMover& m) {
-    const int16_t* color = pos.color;
-    const Square s = m.from;
-    int u = squares[s];
-    while (u != s) {
-        const int16_t c = color[u];
-        if (c == kNeutral) {
-            AddQuiet<plain>(end, m, u);
-            u = squares[u];
-        } else {
-            if (c == m.otherSide) AddCapture<plain>(end, m, u);
-            u = jumps[u];
-        }
-    }
-}
-
-// The same for a one-step row (knight, king), from its list.
-template <bool plain>
-inline void WalkJumps(int& end, const JumpRow& jumps, const PlainMover& m) {
-    const int16_t* color = pos.color;
-    for (int j = 0; j < jumps.count; ++j) {
-        const int u = jumps.square[j];
-        const int16_t c = color[u];
-        if (c == kNeutral)
-            AddQuiet<plain>(end, m, u);
-        else if (c == m.otherSide)
-            AddCapture<plain>(end, m, u);
-    }
-}
-
-// The most entries one man can add: three promotion targets of six entries
-// for a pawn, 16 rook and 14 bishop squares for a queen.
-constexpr int kMostMovesOfOneMan = 30;
-
-// Appends the moves of the man on s. With `plain` true none of the ordering
-// references starts on s and the moves fit in moveBuffer.
-template <bool plain>
+// Appends the moves of the man on s with every ordering reference compared
+// (used by GenerateMovesFrom).
 inline int GenerateFrom(int end, Square s, Side side, Side otherSide) {
     const Position& p = pos;
     PieceKind kind = p.board[s];
-    const int16_t man = kind;
     const bool compound = kind == kCardinal || kind == kMarshal;
     if (kind == kCardinal) kind = kBishop;
     if (kind == kMarshal) kind = kRook;
@@ -182,50 +84,257 @@ inline int GenerateFrom(int end, Square s, Side side, Side otherSide) {
     const uint8_t* jumps = nextRay[row][s];
 
     if (kind == kPawn) {
-        constexpr bool references = !plain;
-        constexpr bool checked = !plain;
         // The pawn itself marks the end of its rows, and its square is never
         // empty, so the pushes need no end test.
         int u = squares[s];
         if (p.color[u] == kNeutral) {
-            AddMoveAt<references, checked>(end, s, static_cast<Square>(u), 0, otherSide);
+            AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
             u = squares[u];
-            if (p.color[u] == kNeutral)
-                AddMoveAt<references, checked>(end, s, static_cast<Square>(u), 0, otherSide);
+            if (p.color[u] == kNeutral) AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
         }
         u = jumps[s];
         for (int i = 0; i < 2; ++i) {
             if (p.color[u] == otherSide) {
-                AddMoveAt<references, checked>(end, s, static_cast<Square>(u), kCaptureFlag,
-                                               otherSide);
+                AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
             } else if (u == p.epSquare && RankOf(p.epSquare) == (side == kWhite ? 5 : 2)) {
                 // Only the side to move can have the en passant square: the
                 // one the other side's pawn has just passed over.
-                AddMoveAt<references, checked>(end, s, static_cast<Square>(u),
-                                               kCaptureFlag | kEnPassantFlag, otherSide);
+                AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag | kEnPassantFlag,
+                                      otherSide);
             }
             u = jumps[u];
         }
         return end;
     }
-
-    const PlainMover m{s, man, HistoryIndex(s, 0, otherSide == kWhite), p.lastMoveTo, otherSide,
-                       history};
+    const auto add = [&](int u) {
+        if (p.color[u] == kNeutral)
+            AddMoveAt(end, s, static_cast<Square>(u), 0, otherSide);
+        else if (p.color[u] == otherSide)
+            AddMoveAt(end, s, static_cast<Square>(u), kCaptureFlag, otherSide);
+    };
     if (kind == kKnight || kind == kKing) {
-        WalkJumps<plain>(end, jumpRows[kind][s], m);
+        const JumpRow& steps = jumpRows[kind][s];
+        for (int j = 0; j < steps.count; ++j) add(steps.square[j]);
         return end;
     }
-    WalkRow<plain>(end, squares, jumps, m);
-    if (compound) WalkJumps<plain>(end, jumpRows[kKnight][s], m);
+    int u = squares[s];
+    while (u != s) {
+        add(u);
+        u = p.color[u] == kNeutral ? squares[u] : jumps[u];
+    }
+    if (compound) {
+        const JumpRow& steps = jumpRows[kKnight][s];
+        for (int j = 0; j < steps.count; ++j) add(steps.square[j]);
+    }
     return end;
 }
 
+// MoveList scores its entries without the ordering references (one pass
+// over the finished list adds their bonus to the few entries they name) and
+// writes an entry as one 8-byte word (from, to, score, reply) and its flags.
+// Everything the writing needs is held in locals: the entries are stored as
+// raw bytes, which the compiler must assume may change anything in memory.
+// Squares and table keys are unsigned and as wide as a pointer, so that they
+// index the tables without a sign extension first.
+struct Mover {
+    MoveNode* limit;     // with `checked`, an entry at or beyond it is dropped
+    const uint8_t* history;
+    const int16_t* color;
+    uint64_t head;       // the from-square and the score offset of an entry's first word
+    size_t from;
+    int kind;            // the man itself: a capture's value subtracts its kind
+    size_t historyKey;   // HistoryIndex(from, 0, ...); a move's key is historyKey | to
+    size_t sideKey;      // HistoryIndex(0, 0, ...): the mover's side
+    size_t lastMoveTo;   // a capture there is worth 500 more; beyond the squares when none
+    int otherSide;
+};
+
+static_assert(offsetof(MoveNode, to) == 2 && offsetof(MoveNode, score) == 4 &&
+              offsetof(MoveNode, reply) == 6 && offsetof(MoveNode, flags) == 8);
+static_assert((HistoryIndex(77, 0, true) | 79) == HistoryIndex(77, 79, true),
+              "a move's history key is its man's key with the to-square in the low bits");
+
+// The first word of an entry for a move to u with the value v (the score
+// before the offset, which keeps every score of MoveList below zero and
+// above -32768: v lies between -9 and about 5000).
+inline uint64_t Head(const Mover& m, size_t u, int v) {
+    return m.head + (static_cast<uint64_t>(u) << 16) + (static_cast<uint64_t>(static_cast<int64_t>(v)) << 32);
+}
+
+template <bool checked>
+inline void Store(MoveNode*& out, const Mover& m, uint64_t head, int16_t flags) {
+    if constexpr (checked) {
+        if (out >= m.limit) return;
+    }
+    std::memcpy(out, &head, sizeof head);
+    out->flags = flags;
+    ++out;
+}
+
+inline int HistoryOf(const Mover& m, size_t u) {
+    return m.history[m.historyKey | u];
+}
+
+// The value of a capture on u, before the score offset.
+inline int CaptureValue(const Mover& m, size_t u) {
+    int v = HistoryOf(m, u);
+    if (u == m.lastMoveTo) v += 500;
+    return v + pieceValue[pos.board[u]] - m.kind;
+}
+
+template <bool checked>
+inline void StoreQuiet(MoveNode*& out, const Mover& m, size_t u) {
+    Store<checked>(out, m, Head(m, u, HistoryOf(m, u)), 0);
+}
+
+template <bool checked>
+inline void StoreCapture(MoveNode*& out, const Mover& m, size_t u) {
+    Store<checked>(out, m, Head(m, u, CaptureValue(m, u)), kCaptureFlag);
+}
+
+// Walks one row of the move tables from s: empty squares go on along the ray,
+// a man of the other side is taken, and any man ends the ray.
+template <bool checked>
+inline void WalkRow(MoveNode*& out, const uint8_t* squares, const uint8_t* jumps, const Mover& m) {
+    const size_t s = m.from;
+    size_t u = squares[s];
+    while (u != s) {
+        const int c = m.color[u];
+        if (c == kNeutral) {
+            StoreQuiet<checked>(out, m, u);
+            u = squares[u];
+        } else {
+            if (c == m.otherSide) StoreCapture<checked>(out, m, u);
+            u = jumps[u];
+        }
+    }
+}
+
+// The same for a one-step row (knight, king), from its list.
+template <bool checked>
+inline void WalkJumps(MoveNode*& out, const JumpRow& row, const Mover& m) {
+    // A copy: the entries' stores could otherwise be taken to change the row.
+    const JumpRow jumps = row;
+    const int count = jumps.count;
+    for (int j = 0; j < count; ++j) {
+        const size_t u = jumps.square[j];
+        const int c = m.color[u];
+        if (c == kNeutral)
+            StoreQuiet<checked>(out, m, u);
+        else if (c == m.otherSide)
+            StoreCapture<checked>(out, m, u);
+    }
+}
+
+// What the to-square's rank means for a pawn: nothing, the rank before
+// promotion or promotion (the same ranks for both sides, as a pawn that the
+// board editor left behind its start rank moves on by the same rule).
+constexpr int8_t kPawnPlain = 0;
+constexpr int8_t kPawnSeventh = 1;
+constexpr int8_t kPawnPromotes = 2;
+struct PawnTargets {
+    int8_t of[kSquares];
+    constexpr PawnTargets() : of() {
+        for (int q = 0; q < kSquares; ++q) {
+            const int rank = q / kFiles;
+            of[q] = rank == 0 || rank == kRanks - 1   ? kPawnPromotes
+                    : rank == 1 || rank == kRanks - 2 ? kPawnSeventh
+                                                      : kPawnPlain;
+        }
+    }
+};
+constexpr PawnTargets pawnTargets;
+
+// One pawn move to u with the value v (before the offset): a promotion
+// becomes six entries (queen, cardinal, marshal, knight, rook, bishop).
+template <bool checked>
+inline void StorePawnMove(MoveNode*& out, const Mover& m, size_t u, int v, int16_t flags) {
+    const int8_t target = pawnTargets.of[u];
+    if (target == kPawnPlain) {
+        Store<checked>(out, m, Head(m, u, v), flags);
+        return;
+    }
+    if (target == kPawnSeventh) {
+        Store<checked>(out, m, Head(m, u, v + 600), static_cast<int16_t>(flags | kPawnSeventhFlag));
+        return;
+    }
+    static constexpr int16_t kPromotionOrder[6] = {kQueen, kCardinal, kMarshal, kKnight, kRook, kBishop};
+    static constexpr int16_t kLess[6] = {0, 50, 100, 200, 250, 300};
+    for (int i = 0; i < 6; ++i)
+        Store<checked>(out, m, Head(m, u, v + 800 - kLess[i]),
+                       static_cast<int16_t>(flags | kPromotionFlag | kPromotionOrder[i]));
+}
+
+// The moves of a pawn: its pushes (the second only from an empty first),
+// then its two capture squares, where an empty square is taken en passant
+// when it is `epTarget`.
+template <bool checked>
+inline void PawnMoves(MoveNode*& out, const Mover& m, const PawnSteps& steps, size_t epTarget) {
+    // The pawn itself marks the end of its rows, and its square is never
+    // empty, so the pushes need no end test.
+    size_t u = steps.push;
+    if (m.color[u] == kNeutral) {
+        StorePawnMove<checked>(out, m, u, HistoryOf(m, u), 0);
+        u = steps.secondPush;
+        if (m.color[u] == kNeutral) StorePawnMove<checked>(out, m, u, HistoryOf(m, u), 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        u = steps.take[i];
+        if (m.color[u] == m.otherSide) {
+            StorePawnMove<checked>(out, m, u, CaptureValue(m, u), kCaptureFlag);
+        } else if (u == epTarget) {
+            // The square passed over is empty when the double step has just
+            // been played; scored by the general rule all the same.
+            const int v = m.color[u] != kNeutral ? CaptureValue(m, u) : HistoryOf(m, u);
+            StorePawnMove<checked>(out, m, u, v, kCaptureFlag | kEnPassantFlag);
+        }
+    }
+}
+
+// The most entries one man can add: three promotion targets of six entries
+// for a pawn, 16 rook and 14 bishop squares for a queen.
+constexpr int kMostMovesOfOneMan = 30;
+
+// Appends the moves of the man on s, scored without the ordering references.
+template <bool checked>
+inline void ManMoves(MoveNode*& out, Mover& m, int s, const PawnSteps* pawns, size_t epTarget) {
+    const PieceKind kind = pos.board[s];
+    m.from = static_cast<size_t>(s);
+    m.kind = kind;
+    m.historyKey = static_cast<size_t>(HistoryIndex(static_cast<Square>(s), 0, false)) | m.sideKey;
+    m.head = static_cast<uint64_t>(s) | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
+    switch (kind) {
+        case kPawn:
+            PawnMoves<checked>(out, m, pawns[s], epTarget);
+            break;
+        case kKnight:
+        case kKing:
+            WalkJumps<checked>(out, jumpRows[kind][s], m);
+            break;
+        case kBishop:
+        case kRook:
+        case kQueen:
+            WalkRow<checked>(out, nextSquare[kind][s], nextRay[kind][s], m);
+            break;
+        case kCardinal:
+            WalkRow<checked>(out, nextSquare[kBishop][s], nextRay[kBishop][s], m);
+            WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+            break;
+        case kMarshal:
+            WalkRow<checked>(out, nextSquare[kRook][s], nextRay[kRook][s], m);
+            WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+            break;
+        default:
+            break;
+    }
+}
+
 // Captures of a one-step row: pawn captures, knight jumps, king steps.
-inline void AddCapturesByJumps(int& end, const JumpRow& jumps, Square s, Side otherSide,
-                               int16_t tableKind) {
+inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, int16_t tableKind) {
     const Position& p = pos;
+    const JumpRow& jumps = jumpRows[row][s];
     for (int j = 0; j < jumps.count; ++j) {
-        const int u = jumps.square[j];
+        const size_t u = jumps.square[j];
         if (p.color[u] == otherSide)
             Emit(end, s, static_cast<Square>(u),
                  static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind),
@@ -233,21 +342,25 @@ inline void AddCapturesByJumps(int& end, const JumpRow& jumps, Square s, Side ot
     }
 }
 
-inline void AddCapturesBySlides(int& end, const uint8_t* squares, const uint8_t* jumps, Square s,
-                                Side otherSide, int16_t tableKind) {
+// Captures of a pure slider's rays (t = bishop, rook or queen) from s: only a
+// ray that holds a man of the other side is walked, and its walk ends at a man
+// before the ray does. Every square has room for the kind's four or eight
+// rays, the missing ones empty, so the rays are tested without a count.
+template <int16_t t>
+inline void AddCapturesBySlides(int& end, Square s, Side otherSide, const SquareSet& enemy) {
+    constexpr int kRays = t == kQueen ? 8 : 4;
+    const SlideRays& rays = slideRays[t - kBishop][s];
     const Position& p = pos;
-    int u = squares[s];
-    while (u != s) {
-        const int16_t c = p.color[u];
-        if (c == kNeutral) {
-            u = squares[u];
-        } else {
-            if (c == otherSide)
-                Emit(end, s, static_cast<Square>(u),
-                     static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind),
-                     kCaptureFlag);
-            u = jumps[u];
-        }
+    const uint8_t* squares = nextSquare[t][s];
+#pragma GCC unroll 8
+    for (int r = 0; r < kRays; ++r) {
+        if (!Meets(rays.ray[r], enemy)) continue;
+        size_t u = rays.first[r];
+        while (p.color[u] == kNeutral) u = squares[u];
+        if (p.color[u] == otherSide)
+            Emit(end, s, static_cast<Square>(u),
+                 static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - t),
+                 kCaptureFlag);
     }
 }
 
@@ -255,12 +368,12 @@ inline void AddCapturesBySlides(int& end, const uint8_t* squares, const uint8_t*
 
 void AddMove(int16_t ply, Square from, Square to, int16_t flags, Side otherSide) {
     int end = plyStart[ply + 1];
-    AddMoveAt<true, true>(end, from, to, flags, otherSide);
+    AddMoveAt(end, from, to, flags, otherSide);
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
 
 void GenerateMovesFrom(int16_t ply, Square square, Side side, Side otherSide) {
-    const int end = GenerateFrom<false>(plyStart[ply + 1], square, side, otherSide);
+    const int end = GenerateFrom(plyStart[ply + 1], square, side, otherSide);
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
 
@@ -277,19 +390,66 @@ void MoveList(Side side, int16_t ply) {
     orderKiller3 = memory.killer3[ply];
     orderKiller4 = ply > 2 ? memory.killer1[ply - 2] : 0;
 
-    // Most men have none of the ordering references starting on their
-    // square: their moves need no comparison with them.
-    const int referenceFrom[5] = {orderPvMove >> 8, orderKiller1 >> 8, orderKiller2 >> 8,
-                                  orderKiller3 >> 8, orderKiller4 >> 8};
-    for (int i = p.lastPiece[side]; i >= 0; --i) {
-        const Square s = p.pieceList[side][i];
-        const bool referenced = (s == referenceFrom[0]) | (s == referenceFrom[1]) |
-                                (s == referenceFrom[2]) | (s == referenceFrom[3]) |
-                                (s == referenceFrom[4]);
-        if (!referenced && end + kMostMovesOfOneMan <= kMoveBufferSize) {
-            end = GenerateFrom<true>(end, s, side, otherSide);
-        } else {
-            end = GenerateFrom<false>(end, s, side, otherSide);
+    // Only the side to move can have the en passant square: the one the other
+    // side's pawn has just passed over.
+    const size_t epTarget =
+        RankOf(p.epSquare) == (side == kWhite ? 5 : 2) ? static_cast<size_t>(p.epSquare) : ~size_t{0};
+    MoveNode* const buffer = moveBuffer;
+    Mover m{buffer + kMoveBufferSize, history, p.color, 0, 0, 0, 0,
+            static_cast<size_t>(HistoryIndex(0, 0, otherSide == kWhite)),
+            static_cast<size_t>(static_cast<ptrdiff_t>(p.lastMoveTo)), otherSide};
+    const PawnSteps* pawns = pawnSteps[side];
+    // Where each man's entries start, by its place in the piece list.
+    MoveNode* first[kPieceListSize];
+    const int lastMan = p.lastPiece[side];
+    MoveNode* out = buffer + end;
+    const int16_t* list = p.pieceList[side];
+    if (out + kMostMovesOfOneMan * (lastMan + 1) <= m.limit) {
+        for (int i = lastMan; i >= 0; --i) {
+            first[i] = out;
+            ManMoves<false>(out, m, list[i], pawns, epTarget);
+        }
+    } else {
+        for (int i = lastMan; i >= 0; --i) {
+            first[i] = out;
+            ManMoves<true>(out, m, list[i], pawns, epTarget);
+        }
+    }
+    MoveNode* const menEnd = out;
+    end = static_cast<int>(out - buffer);
+
+    // The ordering references: a move that equals one of them gains the
+    // bonus of the first it equals. Each names its man by its from-square.
+    const Move references[5] = {orderPvMove, orderKiller1, orderKiller2, orderKiller3, orderKiller4};
+    static constexpr int16_t kBonus[5] = {2000, 60, 50, 40, 30};
+#pragma GCC unroll 5
+    for (int r = 0; r < 5; ++r) {
+        const Move word = references[r];
+        if (word == 0) continue;  // a1a1 is no move
+        bool earlier = false;
+        for (int q = 0; q < r; ++q) earlier |= references[q] == word;
+        if (earlier) continue;
+        const int from = word >> 8;
+        const int to = word & 0xFF;
+        if (from >= kSquares || p.color[from] != side) continue;
+        const int i = p.pieceIndex[from];
+        MoveNode* at = first[lastMan];
+        MoveNode* stop = menEnd;
+        if (i >= 0 && i <= lastMan && p.pieceList[side][i] == from) {
+            at = first[i];
+            stop = i > 0 ? first[i - 1] : menEnd;
+        }
+        // The from- and to-square of an entry, as its first 32-bit word.
+        const uint32_t want = static_cast<uint32_t>(from) | static_cast<uint32_t>(to) << 16;
+        // Only a pawn's promotion has more than one entry for a move.
+        const bool once = p.board[from] != kPawn;
+        for (; at < stop; ++at) {
+            uint32_t squares;
+            std::memcpy(&squares, at, sizeof squares);
+            if (squares == want) {
+                at->score = static_cast<int16_t>(at->score + kBonus[r]);
+                if (once) break;
+            }
         }
     }
 
@@ -298,9 +458,9 @@ void MoveList(Side side, int16_t ply) {
     if (p.castled[side] == 0 && p.pieceList[side][0] == kingStart[side]) {
         const Square k = p.pieceList[side][0];
         if (CastleMove(side, k, static_cast<Square>(k + 3), kCastleTest))
-            AddMoveAt<true, true>(end, k, static_cast<Square>(k + 3), kCastleFlag, otherSide);
+            AddMoveAt(end, k, static_cast<Square>(k + 3), kCastleFlag, otherSide);
         if (CastleMove(side, k, static_cast<Square>(k - 3), kCastleTest))
-            AddMoveAt<true, true>(end, k, static_cast<Square>(k - 3), kCastleFlag, otherSide);
+            AddMoveAt(end, k, static_cast<Square>(k - 3), kCastleFlag, otherSide);
     }
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
@@ -310,36 +470,64 @@ void CaptureList(Side side, int16_t ply) {
     const Position& p = pos;
     const Side otherSide = opposite[side];
     int end = plyStart[ply];
+    SquareSet enemy = MenOf(otherSide);
+    enemy.high |= kPushMark;
+    const SquareSet* const* reach = reachOf[side];
+    const int16_t pawnRow = moveClass[side][kPawn];
+    const int16_t* list = p.pieceList[side];
+    const int lastMan = p.lastPiece[side];
 
-    for (int i = 0; i <= p.lastPiece[side]; ++i) {
-        const Square s = p.pieceList[side][i];
+    // Most men have no man of the other side within reach even on an empty
+    // board: one test of their set passes over them.
+    for (int i = 0; i <= lastMan; ++i) {
+        const Square s = list[i];
         const PieceKind kind = p.board[s];
-        int16_t t = kind;
-        if (kind == kCardinal) t = kBishop;
-        if (kind == kMarshal) t = kRook;
-        if (sliding[t]) {
-            AddCapturesBySlides(end, nextSquare[t][s], nextRay[t][s], s, otherSide, t);
-        } else {
-            const int16_t row = moveClass[side][t];
-            const uint8_t* jumps = nextRay[row][s];
-            if (t == kPawn && RankOf(s) == seventhRank[side]) {
-                constexpr int16_t kQueenPromotion = kPromotionFlag | kQueen;
-                int u = jumps[s];
-                for (int j = 0; j < 2; ++j) {
-                    if (p.color[u] == otherSide)
-                        Emit(end, s, static_cast<Square>(u), 1100,
-                             static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
-                    u = jumps[u];
+        if (!Meets(reach[kind][s], enemy)) continue;
+        switch (kind) {
+            case kPawn:
+                if (RankOf(s) == seventhRank[side]) {
+                    constexpr int16_t kQueenPromotion = kPromotionFlag | kQueen;
+                    const uint8_t* jumps = nextRay[pawnRow][s];
+                    int u = jumps[s];
+                    for (int j = 0; j < 2; ++j) {
+                        if (p.color[u] == otherSide)
+                            Emit(end, s, static_cast<Square>(u), 1100,
+                                 static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
+                        u = jumps[u];
+                    }
+                    u = nextSquare[pawnRow][s][s];
+                    if (p.color[u] == kNeutral) Emit(end, s, static_cast<Square>(u), 1100, kQueenPromotion);
+                } else {
+                    AddCapturesByJumps(end, pawnRow, s, otherSide, kPawn);
                 }
-                u = nextSquare[row][s][s];
-                if (p.color[u] == kNeutral)
-                    Emit(end, s, static_cast<Square>(u), 1100, kQueenPromotion);
-            } else {
-                AddCapturesByJumps(end, jumpRows[row][s], s, otherSide, t);
-            }
+                break;
+            case kKnight:
+                AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                break;
+            case kKing:
+                AddCapturesByJumps(end, kKing, s, otherSide, kKing);
+                break;
+            case kBishop:
+                AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
+                break;
+            case kRook:
+                AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
+                break;
+            case kQueen:
+                AddCapturesBySlides<kQueen>(end, s, otherSide, enemy);
+                break;
+            case kCardinal:
+                AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
+                // The knight half, like a knight, only with a man in reach.
+                if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                break;
+            case kMarshal:
+                AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
+                if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                break;
+            default:
+                break;
         }
-        if (kind == kCardinal || kind == kMarshal)
-            AddCapturesByJumps(end, jumpRows[kKnight][s], s, otherSide, kKnight);
     }
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
