@@ -52,19 +52,19 @@ int16_t TermOf(Square sq, Side sideToMove) {
         case kKnight:
             return KnightTermOf<kScored>(sq);
         case kBishop:
-            return BishopTermOf<kScored>(sq);
+            return BishopTermOf<kScored, true>(sq);
         case kRook:
-            return RookTermOf<kScored>(sq);
+            return RookTermOf<kScored, true>(sq);
         case kQueen:
             return QueenTermOf<kScored>(sq);
         case kKing:
             return KingTerm(sq);
         case kCardinal: {
-            const int16_t bishopHalf = BishopTermOf<kScored>(sq);
+            const int16_t bishopHalf = BishopTermOf<kScored, true>(sq);
             return static_cast<int16_t>(bishopHalf + KnightTermOf<kScored>(sq));
         }
         case kMarshal: {
-            const int16_t rookHalf = RookTermOf<kScored>(sq);
+            const int16_t rookHalf = RookTermOf<kScored, true>(sq);
             return static_cast<int16_t>(rookHalf + KnightTermOf<kScored>(sq));
         }
         default:

@@ -56,23 +56,31 @@ inline int16_t KnightTermOf(Square sq) {
     return v;
 }
 
-template <Side kOwn>
+// kLines picks the slider walk: the step walk of SliderRaysOf (false) or the
+// walk along the line lists, SliderLinesOf (true); both give the same.
+template <Side kOwn, bool kLines = false>
 inline int16_t BishopTermOf(Square sq) {
     int16_t v = analysis.bishopTable[kOwn][sq];
     int16_t m = 0;
-    SliderRaysOf<kOwn, kBishop>(sq, v, m);
+    if constexpr (kLines)
+        SliderLinesOf<kOwn, kBishop>(sq, v, m);
+    else
+        SliderRaysOf<kOwn, kBishop>(sq, v, m);
     v = static_cast<int16_t>(v + bishopMobility[m]);
     ApplyAttackedTestOf<kOwn>(sq, kMinorBit, v);
     return v;
 }
 
-template <Side kOwn>
+template <Side kOwn, bool kLines = false>
 inline int16_t RookTermOf(Square sq) {
     constexpr Side own = kOwn;
     constexpr Side other = opposite[kOwn];
     int16_t v = ev.rookPhaseBonus;
     int16_t m = 0;
-    SliderRaysOf<kOwn, kRook>(sq, v, m);
+    if constexpr (kLines)
+        SliderLinesOf<kOwn, kRook>(sq, v, m);
+    else
+        SliderRaysOf<kOwn, kRook>(sq, v, m);
     v = static_cast<int16_t>(v + rookMobility[m]);
     const int16_t f = FileOf(sq);
     if (pos.pawnCount[own][f] == 0) v = static_cast<int16_t>(v + ev.rookNoOwnPawn);
