@@ -58,7 +58,7 @@ int16_t TermOf(Square sq, Side sideToMove) {
         case kQueen:
             return QueenTermOf<kScored>(sq);
         case kKing:
-            return KingTerm(sq);
+            return KingTermOf<kScored>(sq);
         case kCardinal: {
             const int16_t bishopHalf = BishopTermOf<kScored, true>(sq);
             return static_cast<int16_t>(bishopHalf + KnightTermOf<kScored>(sq));

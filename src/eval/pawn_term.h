@@ -31,10 +31,11 @@ namespace pawn_term_detail {
 // pieces behind it: e2 with e3 occupied, f2 with f3 (and e7/e6, f7/f6).
 template <Side kOwn>
 inline bool HomeBlocked(Square sq) {
+    // One unsigned compare for both home squares, then the square ahead.
     if constexpr (kOwn == kWhite) {
-        return (sq == 14 && pos.color[24] != kNeutral) || (sq == 15 && pos.color[25] != kNeutral);
+        return static_cast<unsigned>(sq - 14) < 2 && pos.color[sq + 10] != kNeutral;
     } else {
-        return (sq == 64 && pos.color[54] != kNeutral) || (sq == 65 && pos.color[55] != kNeutral);
+        return static_cast<unsigned>(sq - 64) < 2 && pos.color[sq - 10] != kNeutral;
     }
 }
 
@@ -46,8 +47,8 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove) {
     constexpr Side other = opposite[kOwn];
     constexpr bool white = own == kWhite;
     constexpr int16_t d = white ? 10 : -10;
-    const int16_t f = FileOf(sq);
-    const int16_t r = RankOf(sq);
+    const int16_t f = squareCoordinates.file[sq];
+    const int16_t r = squareCoordinates.rank[sq];
     const int16_t a1 = static_cast<int16_t>(ev.attacks[own][sq] & kAttackRankMask);
     const int16_t a2 = static_cast<int16_t>(ev.attacks[other][sq] & kAttackRankMask);
 
@@ -78,7 +79,7 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove) {
         // The rule of the square against the enemy king; the side to move
         // gains or loses a tempo.
         const Square k = pos.pieceList[other][0];
-        const int16_t kr = RankOf(k);
+        const int16_t kr = squareCoordinates.rank[k];
         bool kingInSquare;
         if constexpr (white) {
             const int rr = sideToMove == kBlack ? r - 1 : r;
