@@ -45,10 +45,12 @@ bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t estimate) 
 }
 
 template <Side kScored>
-int16_t TermOf(Square sq, Side sideToMove) {
-    switch (pos.board[sq]) {
-        case kPawn:
-            return PawnTermOf<kScored>(sq, sideToMove);
+int16_t TermOf(Square sq, Side sideToMove, const int16_t* paddedFiles) {
+    // Pawns first: about half of the men, and a test is cheaper than the
+    // jump through the table of the switch.
+    const PieceKind k = pos.board[sq];
+    if (k == kPawn) return PawnTermOf<kScored, true>(sq, sideToMove, paddedFiles);
+    switch (k) {
         case kKnight:
             return KnightTermOf<kScored>(sq);
         case kBishop:
@@ -134,11 +136,13 @@ template <Side kScored>
 int SideTerms(Side sideToMove) {
     ev.evalSide = kScored;
     ev.evalOpponent = opposite[kScored];
+    int16_t paddedFiles[kFiles + 2];
+    PadPawnFiles(kScored, paddedFiles);
     int sum = 0;
     // The king, entry 0, comes last.
     for (int i = pos.lastPiece[kScored]; i >= 0; --i) {
         const Square sq = pos.pieceList[kScored][i];
-        const int16_t v = TermOf<kScored>(sq, sideToMove);
+        const int16_t v = TermOf<kScored>(sq, sideToMove, paddedFiles);
         sum += v;
         pos.squareValue[sq] = v;
     }

@@ -21,9 +21,17 @@ extern const int16_t passedBlocked[8];
 int16_t PawnTerm(Square sq, Side sideToMove);
 
 // PawnTerm with ev.evalSide known to be kOwn when the code is compiled, for
-// the full score's loop over a side's men.
-template <Side kOwn>
-inline int16_t PawnTermOf(Square sq, Side sideToMove);
+// the full score's loop over a side's men. With kPadded the own pawns per
+// file are read from paddedFiles, pawnCount[kOwn] with a zero on each side
+// (file f at f + 1), which spares the tests for the edge files.
+template <Side kOwn, bool kPadded = false>
+inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* paddedFiles = nullptr);
+
+// Fills paddedFiles[0..kFiles + 1] for PawnTermOf from pawnCount[side].
+inline void PadPawnFiles(Side side, int16_t* paddedFiles) {
+    paddedFiles[0] = paddedFiles[kFiles + 1] = 0;
+    for (int f = 0; f < kFiles; ++f) paddedFiles[f + 1] = pos.pawnCount[side][f];
+}
 
 namespace pawn_term_detail {
 
@@ -41,8 +49,8 @@ inline bool HomeBlocked(Square sq) {
 
 }  // namespace pawn_term_detail
 
-template <Side kOwn>
-inline int16_t PawnTermOf(Square sq, Side sideToMove) {
+template <Side kOwn, bool kPadded>
+inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* paddedFiles) {
     constexpr Side own = kOwn;
     constexpr Side other = opposite[kOwn];
     constexpr bool white = own == kWhite;
@@ -55,12 +63,19 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove) {
     int16_t v = analysis.pawnTable[own][sq];
     if (pawn_term_detail::HomeBlocked<kOwn>(sq)) v = static_cast<int16_t>(v + ev.pawnHomeBlocked);
 
-    const bool noLeft = f == 0 || pos.pawnCount[own][f - 1] == 0;
-    const bool noRight = f == kFiles - 1 || pos.pawnCount[own][f + 1] == 0;
-    if (noLeft && noRight)
-        v = static_cast<int16_t>(v + isolatedPawn[f]);
-    else if (pos.pawnCount[own][f] > 1)
-        v = static_cast<int16_t>(v + ev.pawnDoubled);
+    if constexpr (kPadded) {
+        if (paddedFiles[f] == 0 && paddedFiles[f + 2] == 0)
+            v = static_cast<int16_t>(v + isolatedPawn[f]);
+        else if (paddedFiles[f + 1] > 1)
+            v = static_cast<int16_t>(v + ev.pawnDoubled);
+    } else {
+        const bool noLeft = f == 0 || pos.pawnCount[own][f - 1] == 0;
+        const bool noRight = f == kFiles - 1 || pos.pawnCount[own][f + 1] == 0;
+        if (noLeft && noRight)
+            v = static_cast<int16_t>(v + isolatedPawn[f]);
+        else if (pos.pawnCount[own][f] > 1)
+            v = static_cast<int16_t>(v + ev.pawnDoubled);
+    }
 
     // A pawn that the board editor left on its last rank has no square ahead.
     const Square ahead = static_cast<Square>(sq + d);
