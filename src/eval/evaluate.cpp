@@ -204,6 +204,7 @@ void FullScore(Side side, int16_t& score) {
     const Side opponent = opposite[side];
     int16_t total[2];
     ev.hangingCount[0] = ev.hangingCount[1] = 0;
+    PrepareLineWalks();
 
     total[kWhite] = static_cast<int16_t>(SideTerms<kWhite>(side));
     total[kBlack] = static_cast<int16_t>(SideTerms<kBlack>(side));

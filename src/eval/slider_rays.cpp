@@ -1,5 +1,7 @@
 #include "eval/slider_rays.h"
 
+#include <emmintrin.h>
+
 void SliderRays(Square sq, int16_t& value, int16_t& mobility) {
     const PieceKind k = pos.board[sq];
     const bool diagonal = k == kBishop || k == kCardinal;
@@ -35,4 +37,16 @@ void BuildNearKingLineSums() {
             }
         }
     }
+}
+
+alignas(16) uint8_t lineWalkKinds[kSquares];
+
+void PrepareLineWalks() {
+    static_assert(kSquares % 16 == 0);
+    // Every kind is below 16: packing to bytes keeps it.
+    const auto* board = reinterpret_cast<const __m128i*>(pos.board);
+    auto* kinds = reinterpret_cast<__m128i*>(lineWalkKinds);
+    for (int i = 0; i < kSquares / 16; ++i)
+        _mm_store_si128(kinds + i, _mm_packus_epi16(_mm_loadu_si128(board + 2 * i),
+                                                    _mm_loadu_si128(board + 2 * i + 1)));
 }

@@ -107,6 +107,11 @@ constexpr std::array<SliderLineSet, kSquares> MakeSliderLines(bool straight) {
 // The kinds a line walk does not look through: pawns and kings.
 constexpr unsigned kWalkStops = (1u << kPawn) | (1u << kKing);
 
+// What a walk puts on its slider's own square: a kind that no man has, one
+// more reason to stop.
+constexpr uint8_t kLineWalkEnd = kBlackPawnClass;
+constexpr unsigned kWalkStopsOrEnd = kWalkStops | (1u << kLineWalkEnd);
+
 // Hides from the compiler where a walk ended, so that it reads the square
 // there once after the loop instead of copying it on every step.
 inline void WalkDone(const uint8_t*& p) {
@@ -117,6 +122,15 @@ inline void WalkDone(const uint8_t*& p) {
 
 inline constexpr std::array<SliderLineSet, kSquares> sliderLines[2] = {
     slider_rays_detail::MakeSliderLines(false), slider_rays_detail::MakeSliderLines(true)};
+
+// The kind of the man on every square (kNone where it is empty), one byte a
+// square, for the walks along the line lists. PrepareLineWalks copies it
+// from pos.board; the full score does so before its terms, and whoever walks
+// the lines outside it does so first. A walk marks its slider's own square,
+// where each of its lines ends, with kLineWalkEnd while it runs, so that one
+// test tells the end of a line from a man not to look through.
+extern uint8_t lineWalkKinds[kSquares];
+void PrepareLineWalks();
 
 // Fills analysis.nearKingLineSums from analysis.nearKingTable: for every
 // line, the sum of the near-king values of its first i + 1 squares (of all
@@ -138,15 +152,18 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
     const auto& sums = analysis.nearKingLineSums[scored][straight][sq];
     int sum = value;
     int reach = 0;
+    uint8_t* const kinds = lineWalkKinds;
+    const uint8_t ownKind = kinds[sq];
+    kinds[sq] = slider_rays_detail::kLineWalkEnd;
     const SliderLine* line = set.line;
     const SliderLine* const end = line + set.count;
     for (const int16_t* lineSums = sums[0]; line != end; ++line, lineSums += kFiles) {
         const uint8_t* const squares = line->square;
         const uint8_t* p = squares;
-        while (color[*p] == kNeutral) ++p;
+        while (kinds[*p] == kNone) ++p;
         slider_rays_detail::WalkDone(p);
         const Square first = *p;
-        if (first == sq || ((1u << board[first]) & slider_rays_detail::kWalkStops) != 0) {
+        if (((1u << kinds[first]) & slider_rays_detail::kWalkStopsOrEnd) != 0) {
             // The end of the line, or a man the walk does not look through.
             const auto i = p - squares;
             reach += static_cast<int>(i);
@@ -154,7 +171,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
             continue;
         }
         ++p;
-        while (color[*p] == kNeutral) ++p;
+        while (kinds[*p] == kNone) ++p;
         slider_rays_detail::WalkDone(p);
         const auto j = p - squares;
         reach += static_cast<int>(j) - 1;
@@ -175,6 +192,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
             }
         }
     }
+    kinds[sq] = ownKind;
     value = static_cast<int16_t>(sum);
     mobility = static_cast<int16_t>(reach);
 }

@@ -189,6 +189,7 @@ TEST(FullScoreAgreementTest, SliderWalkMatchesAPlainWalkOfTheLines) {
 
 // The walk along the line lists, picked at run time like SliderRays.
 void SliderLines(Square sq, int16_t& value, int16_t& mobility) {
+    PrepareLineWalks();
     const PieceKind k = pos.board[sq];
     const bool diagonal = k == kBishop || k == kCardinal;
     if (ev.evalSide == kWhite) {
