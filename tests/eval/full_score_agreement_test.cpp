@@ -262,6 +262,10 @@ TEST(FullScoreAgreementTest, LineListWalkMatchesTheStepWalk) {
                 ASSERT_EQ(listMobility, mobility) << "slider on square " << sq;
                 ASSERT_EQ(ev.hangingCount[kWhite], hanging[kWhite]) << "slider on square " << sq;
                 ASSERT_EQ(ev.hangingCount[kBlack], hanging[kBlack]) << "slider on square " << sq;
+                // The walk gives its own square back: the next slider of the
+                // same full score reads the copy of the board as it was.
+                for (Square u = 0; u < kSquares; ++u)
+                    ASSERT_EQ(lineWalkKinds[u], pos.board[u]) << "after the slider on square " << sq;
             }
         }
     });
