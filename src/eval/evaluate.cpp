@@ -46,26 +46,28 @@ bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t estimate) 
 }
 
 template <Side kScored>
-int16_t TermOf(Square sq, Side sideToMove) {
-    switch (pos.board[sq]) {
-        case kPawn:
-            return PawnTermOf<kScored>(sq, sideToMove);
+int16_t TermOf(Square sq, Side sideToMove, const int16_t* paddedFiles) {
+    // Pawns first: about half of the men, and a test is cheaper than the
+    // jump through the table of the switch.
+    const PieceKind k = pos.board[sq];
+    if (k == kPawn) return PawnTermOf<kScored, true>(sq, sideToMove, paddedFiles);
+    switch (k) {
         case kKnight:
             return KnightTermOf<kScored>(sq);
         case kBishop:
-            return BishopTermOf<kScored>(sq);
+            return BishopTermOf<kScored, true>(sq);
         case kRook:
-            return RookTermOf<kScored>(sq);
+            return RookTermOf<kScored, true>(sq);
         case kQueen:
             return QueenTermOf<kScored>(sq);
         case kKing:
-            return KingTerm(sq);
+            return KingTermOf<kScored>(sq);
         case kCardinal: {
-            const int16_t bishopHalf = BishopTermOf<kScored>(sq);
+            const int16_t bishopHalf = BishopTermOf<kScored, true>(sq);
             return static_cast<int16_t>(bishopHalf + KnightTermOf<kScored>(sq));
         }
         case kMarshal: {
-            const int16_t rookHalf = RookTermOf<kScored>(sq);
+            const int16_t rookHalf = RookTermOf<kScored, true>(sq);
             return static_cast<int16_t>(rookHalf + KnightTermOf<kScored>(sq));
         }
         default:
@@ -201,11 +203,13 @@ template <Side kScored>
 int SideTerms(Side sideToMove) {
     ev.evalSide = kScored;
     ev.evalOpponent = opposite[kScored];
+    int16_t paddedFiles[kFiles + 2];
+    PadPawnFiles(kScored, paddedFiles);
     int sum = 0;
     // The king, entry 0, comes last.
     for (int i = pos.lastPiece[kScored]; i >= 0; --i) {
         const Square sq = pos.pieceList[kScored][i];
-        const int16_t v = TermOf<kScored>(sq, sideToMove);
+        const int16_t v = TermOf<kScored>(sq, sideToMove, paddedFiles);
         sum += v;
         pos.squareValue[sq] = v;
     }
@@ -271,6 +275,7 @@ void FullScore(Side side, int16_t& score) {
     const Side opponent = opposite[side];
     int16_t total[2];
     ev.hangingCount[0] = ev.hangingCount[1] = 0;
+    PrepareLineWalks();
 
     total[kWhite] = static_cast<int16_t>(SideTerms<kWhite>(side));
     total[kBlack] = static_cast<int16_t>(SideTerms<kBlack>(side));

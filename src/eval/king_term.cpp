@@ -11,12 +11,7 @@ const int16_t kingThreat[36] = {0,   -8,  -20, -36, -52, -68, -80, -80, -80, -80
 
 namespace {
 
-// Files looked at for missing pawns besides the king's own, by the king's
-// file; -1 ends a list. A king on the i-file looks at h and j, on the j-file
-// at i.
-constexpr int16_t kNearFiles[kFiles][2] = {
-    {1, -1}, {0, -1}, {0, 1}, {2, -1}, {5, -1}, {7, 6}, {7, -1}, {6, -1}, {7, 9}, {8, -1},
-};
+using king_term_detail::kNearFiles;
 
 void OpenFileTests(int16_t file, int16_t& value) {
     if (pos.pawnCount[ev.evalSide][file] == 0)

@@ -21,9 +21,17 @@ extern const int16_t passedBlocked[8];
 int16_t PawnTerm(Square sq, Side sideToMove);
 
 // PawnTerm with ev.evalSide known to be kOwn when the code is compiled, for
-// the full score's loop over a side's men.
-template <Side kOwn>
-inline int16_t PawnTermOf(Square sq, Side sideToMove);
+// the full score's loop over a side's men. With kPadded the own pawns per
+// file are read from paddedFiles, pawnCount[kOwn] with a zero on each side
+// (file f at f + 1), which spares the tests for the edge files.
+template <Side kOwn, bool kPadded = false>
+inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* paddedFiles = nullptr);
+
+// Fills paddedFiles[0..kFiles + 1] for PawnTermOf from pawnCount[side].
+inline void PadPawnFiles(Side side, int16_t* paddedFiles) {
+    paddedFiles[0] = paddedFiles[kFiles + 1] = 0;
+    for (int f = 0; f < kFiles; ++f) paddedFiles[f + 1] = pos.pawnCount[side][f];
+}
 
 namespace pawn_term_detail {
 
@@ -31,35 +39,43 @@ namespace pawn_term_detail {
 // pieces behind it: e2 with e3 occupied, f2 with f3 (and e7/e6, f7/f6).
 template <Side kOwn>
 inline bool HomeBlocked(Square sq) {
+    // One unsigned compare for both home squares, then the square ahead.
     if constexpr (kOwn == kWhite) {
-        return (sq == 14 && pos.color[24] != kNeutral) || (sq == 15 && pos.color[25] != kNeutral);
+        return static_cast<unsigned>(sq - 14) < 2 && pos.color[sq + 10] != kNeutral;
     } else {
-        return (sq == 64 && pos.color[54] != kNeutral) || (sq == 65 && pos.color[55] != kNeutral);
+        return static_cast<unsigned>(sq - 64) < 2 && pos.color[sq - 10] != kNeutral;
     }
 }
 
 }  // namespace pawn_term_detail
 
-template <Side kOwn>
-inline int16_t PawnTermOf(Square sq, Side sideToMove) {
+template <Side kOwn, bool kPadded>
+inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* paddedFiles) {
     constexpr Side own = kOwn;
     constexpr Side other = opposite[kOwn];
     constexpr bool white = own == kWhite;
     constexpr int16_t d = white ? 10 : -10;
-    const int16_t f = FileOf(sq);
-    const int16_t r = RankOf(sq);
+    const int16_t f = squareCoordinates.file[sq];
+    const int16_t r = squareCoordinates.rank[sq];
     const int16_t a1 = static_cast<int16_t>(ev.attacks[own][sq] & kAttackRankMask);
     const int16_t a2 = static_cast<int16_t>(ev.attacks[other][sq] & kAttackRankMask);
 
     int16_t v = analysis.pawnTable[own][sq];
     if (pawn_term_detail::HomeBlocked<kOwn>(sq)) v = static_cast<int16_t>(v + ev.pawnHomeBlocked);
 
-    const bool noLeft = f == 0 || pos.pawnCount[own][f - 1] == 0;
-    const bool noRight = f == kFiles - 1 || pos.pawnCount[own][f + 1] == 0;
-    if (noLeft && noRight)
-        v = static_cast<int16_t>(v + isolatedPawn[f]);
-    else if (pos.pawnCount[own][f] > 1)
-        v = static_cast<int16_t>(v + ev.pawnDoubled);
+    if constexpr (kPadded) {
+        if (paddedFiles[f] == 0 && paddedFiles[f + 2] == 0)
+            v = static_cast<int16_t>(v + isolatedPawn[f]);
+        else if (paddedFiles[f + 1] > 1)
+            v = static_cast<int16_t>(v + ev.pawnDoubled);
+    } else {
+        const bool noLeft = f == 0 || pos.pawnCount[own][f - 1] == 0;
+        const bool noRight = f == kFiles - 1 || pos.pawnCount[own][f + 1] == 0;
+        if (noLeft && noRight)
+            v = static_cast<int16_t>(v + isolatedPawn[f]);
+        else if (pos.pawnCount[own][f] > 1)
+            v = static_cast<int16_t>(v + ev.pawnDoubled);
+    }
 
     // A pawn that the board editor left on its last rank has no square ahead.
     const Square ahead = static_cast<Square>(sq + d);
@@ -78,7 +94,7 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove) {
         // The rule of the square against the enemy king; the side to move
         // gains or loses a tempo.
         const Square k = pos.pieceList[other][0];
-        const int16_t kr = RankOf(k);
+        const int16_t kr = squareCoordinates.rank[k];
         bool kingInSquare;
         if constexpr (white) {
             const int rr = sideToMove == kBlack ? r - 1 : r;

@@ -12,6 +12,21 @@
 #include "eval/position_analysis.h"
 #include "eval/slider_rays.h"
 
+// FileOf and RankOf looked up: the terms read them for most men, and a
+// table costs one load where the division costs several instructions.
+struct SquareCoordinates {
+    uint8_t file[kSquares];
+    uint8_t rank[kSquares];
+};
+inline constexpr SquareCoordinates squareCoordinates = [] {
+    SquareCoordinates c{};
+    for (int sq = 0; sq < kSquares; ++sq) {
+        c.file[sq] = static_cast<uint8_t>(FileOf(static_cast<Square>(sq)));
+        c.rank[sq] = static_cast<uint8_t>(RankOf(static_cast<Square>(sq)));
+    }
+    return c;
+}();
+
 extern const int16_t bishopMobility[16];
 extern const int16_t rookMobility[17];
 
@@ -56,28 +71,36 @@ inline int16_t KnightTermOf(Square sq) {
     return v;
 }
 
-template <Side kOwn>
+// kLines picks the slider walk: the step walk of SliderRaysOf (false) or the
+// walk along the line lists, SliderLinesOf (true); both give the same.
+template <Side kOwn, bool kLines = false>
 inline int16_t BishopTermOf(Square sq) {
     int16_t v = analysis.bishopTable[kOwn][sq];
     int16_t m = 0;
-    SliderRaysOf<kOwn, kBishop>(sq, v, m);
+    if constexpr (kLines)
+        SliderLinesOf<kOwn, kBishop>(sq, v, m);
+    else
+        SliderRaysOf<kOwn, kBishop>(sq, v, m);
     v = static_cast<int16_t>(v + bishopMobility[m]);
     ApplyAttackedTestOf<kOwn>(sq, kMinorBit, v);
     return v;
 }
 
-template <Side kOwn>
+template <Side kOwn, bool kLines = false>
 inline int16_t RookTermOf(Square sq) {
     constexpr Side own = kOwn;
     constexpr Side other = opposite[kOwn];
     int16_t v = ev.rookPhaseBonus;
     int16_t m = 0;
-    SliderRaysOf<kOwn, kRook>(sq, v, m);
+    if constexpr (kLines)
+        SliderLinesOf<kOwn, kRook>(sq, v, m);
+    else
+        SliderRaysOf<kOwn, kRook>(sq, v, m);
     v = static_cast<int16_t>(v + rookMobility[m]);
-    const int16_t f = FileOf(sq);
+    const int f = squareCoordinates.file[sq];
     if (pos.pawnCount[own][f] == 0) v = static_cast<int16_t>(v + ev.rookNoOwnPawn);
     if (pos.pawnCount[other][f] == 0) v = static_cast<int16_t>(v + ev.rookNoEnemyPawn);
-    if (pos.pawnMaterial[other] > 100 && RankOf(sq) == seventhRank[own])
+    if (pos.pawnMaterial[other] > 100 && squareCoordinates.rank[sq] == seventhRank[own])
         v = static_cast<int16_t>(v + 10);
     if (ev.phase > 2) v = static_cast<int16_t>(v + 14 - taxicab[sq][pos.pieceList[other][0]]);
     ApplyAttackedTestOf<kOwn>(sq, kRookBit, v);

@@ -2,6 +2,7 @@
 
 #include "board/move_tables.h"
 #include "eval/evaluate.h"
+#include "eval/slider_rays.h"
 
 AnalysisState analysis;
 
@@ -263,4 +264,5 @@ void PrepareEvaluation() {
                 static_cast<int16_t>(analysis.kingTable[kBlack][sq] - t);
         }
     }
+    BuildNearKingLineSums();
 }

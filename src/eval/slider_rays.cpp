@@ -1,5 +1,7 @@
 #include "eval/slider_rays.h"
 
+#include <emmintrin.h>
+
 void SliderRays(Square sq, int16_t& value, int16_t& mobility) {
     const PieceKind k = pos.board[sq];
     const bool diagonal = k == kBishop || k == kCardinal;
@@ -14,4 +16,37 @@ void SliderRays(Square sq, int16_t& value, int16_t& mobility) {
         else
             SliderRaysOf<kBlack, kRook>(sq, value, mobility);
     }
+}
+
+void BuildNearKingLineSums() {
+    for (Side s = kWhite; s <= kBlack; ++s) {
+        const int16_t* nearKing = analysis.nearKingTable[s];
+        for (int straight = 0; straight < 2; ++straight) {
+            for (int sq = 0; sq < kSquares; ++sq) {
+                const SliderLineSet& set = sliderLines[straight][sq];
+                for (int l = 0; l < 4; ++l) {
+                    int16_t* sums = analysis.nearKingLineSums[s][straight][sq][l];
+                    int total = 0;
+                    bool ended = l >= set.count;
+                    for (int i = 0; i < kFiles; ++i) {
+                        if (!ended && set.line[l].square[i] == sq) ended = true;
+                        if (!ended) total += nearKing[set.line[l].square[i]];
+                        sums[i] = static_cast<int16_t>(total);
+                    }
+                }
+            }
+        }
+    }
+}
+
+alignas(16) uint8_t lineWalkKinds[kSquares];
+
+void PrepareLineWalks() {
+    static_assert(kSquares % 16 == 0);
+    // Every kind is below 16: packing to bytes keeps it.
+    const auto* board = reinterpret_cast<const __m128i*>(pos.board);
+    auto* kinds = reinterpret_cast<__m128i*>(lineWalkKinds);
+    for (int i = 0; i < kSquares / 16; ++i)
+        _mm_store_si128(kinds + i, _mm_packus_epi16(_mm_loadu_si128(board + 2 * i),
+                                                    _mm_loadu_si128(board + 2 * i + 1)));
 }

@@ -3,6 +3,7 @@
 // reaches next to the enemy king.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "board/board_model.h"
@@ -65,6 +66,133 @@ inline void SliderRaysOf(Square sq, int16_t& value, int16_t& mobility) {
             u = jumps[u];
         }
     }
+    value = static_cast<int16_t>(sum);
+    mobility = static_cast<int16_t>(reach);
+}
+
+// The lines of a bishop (diagonal, index 0) and of a rook (straight, index 1)
+// from every square as plain lists of squares, nearest first, each list ended
+// by the square it starts from: that square holds the slider itself, never
+// empty, so a walk along a line stops on it without counting.
+struct SliderLine {
+    uint8_t square[kFiles];  // at most 9 squares, then the origin
+};
+struct SliderLineSet {
+    uint8_t count;  // lines that hold at least one square
+    SliderLine line[4];
+};
+
+namespace slider_rays_detail {
+
+constexpr std::array<SliderLineSet, kSquares> MakeSliderLines(bool straight) {
+    std::array<SliderLineSet, kSquares> table{};
+    const int diagonalSteps[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    const int straightSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int sq = 0; sq < kSquares; ++sq) {
+        SliderLineSet& set = table[sq];
+        for (const auto& step : straight ? straightSteps : diagonalSteps) {
+            SliderLine& line = set.line[set.count];
+            int n = 0;
+            for (int f = sq % kFiles + step[0], r = sq / kFiles + step[1];
+                 f >= 0 && f < kFiles && r >= 0 && r < kRanks; f += step[0], r += step[1])
+                line.square[n++] = static_cast<uint8_t>(r * kFiles + f);
+            if (n == 0) continue;
+            line.square[n] = static_cast<uint8_t>(sq);
+            ++set.count;
+        }
+    }
+    return table;
+}
+
+// The kinds a line walk does not look through: pawns and kings.
+constexpr unsigned kWalkStops = (1u << kPawn) | (1u << kKing);
+
+// What a walk puts on its slider's own square: a kind that no man has, one
+// more reason to stop.
+constexpr uint8_t kLineWalkEnd = kBlackPawnClass;
+constexpr unsigned kWalkStopsOrEnd = kWalkStops | (1u << kLineWalkEnd);
+
+// Hides from the compiler where a walk ended, so that it reads the square
+// there once after the loop instead of copying it on every step.
+inline void WalkDone(const uint8_t*& p) {
+    asm("" : "+r"(p));
+}
+
+}  // namespace slider_rays_detail
+
+inline constexpr std::array<SliderLineSet, kSquares> sliderLines[2] = {
+    slider_rays_detail::MakeSliderLines(false), slider_rays_detail::MakeSliderLines(true)};
+
+// The kind of the man on every square (kNone where it is empty), one byte a
+// square, for the walks along the line lists. PrepareLineWalks copies it
+// from pos.board; the full score does so before its terms, and whoever walks
+// the lines outside it does so first. A walk marks its slider's own square,
+// where each of its lines ends, with kLineWalkEnd while it runs, so that one
+// test tells the end of a line from a man not to look through.
+extern uint8_t lineWalkKinds[kSquares];
+void PrepareLineWalks();
+
+// Fills analysis.nearKingLineSums from analysis.nearKingTable: for every
+// line, the sum of the near-king values of its first i + 1 squares (of all
+// of them once i reaches the line's end).
+void BuildNearKingLineSums();
+
+// SliderRaysOf walked along the lists above, the near-king values of a
+// line's walked squares added from analysis.nearKingLineSums in one step:
+// the same value, mobility and hanging counts.
+template <Side kScored, PieceKind kLine>
+inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
+    constexpr Side scored = kScored;
+    constexpr Side other = opposite[kScored];
+    constexpr PieceKind b = kLine;
+    constexpr int straight = kLine == kRook ? 1 : 0;
+    const int16_t* color = pos.color;
+    const int16_t* board = pos.board;
+    const SliderLineSet& set = sliderLines[straight][sq];
+    const auto& sums = analysis.nearKingLineSums[scored][straight][sq];
+    int sum = value;
+    int reach = 0;
+    uint8_t* const kinds = lineWalkKinds;
+    const uint8_t ownKind = kinds[sq];
+    kinds[sq] = slider_rays_detail::kLineWalkEnd;
+    const SliderLine* line = set.line;
+    const SliderLine* const end = line + set.count;
+    for (const int16_t* lineSums = sums[0]; line != end; ++line, lineSums += kFiles) {
+        const uint8_t* const squares = line->square;
+        const uint8_t* p = squares;
+        while (kinds[*p] == kNone) ++p;
+        slider_rays_detail::WalkDone(p);
+        const Square first = *p;
+        if (((1u << kinds[first]) & slider_rays_detail::kWalkStopsOrEnd) != 0) {
+            // The end of the line, or a man the walk does not look through.
+            const auto i = p - squares;
+            reach += static_cast<int>(i);
+            sum += lineSums[i];
+            continue;
+        }
+        ++p;
+        while (kinds[*p] == kNone) ++p;
+        slider_rays_detail::WalkDone(p);
+        const auto j = p - squares;
+        reach += static_cast<int>(j) - 1;
+        sum += lineSums[j];
+        const Square second = *p;
+        if (second == sq) continue;
+        // The second man of the line: an enemy worth more than the slider,
+        // or an unguarded one, makes the first man pinned (an enemy) or a
+        // discovered attack in waiting (an own man).
+        if (color[second] == other && (board[second] > b || ev.attacks[other][second] == 0)) {
+            if (color[first] == other) {
+                sum += ev.pinBonus;
+                if (ev.attacks[other][first] == 0 ||
+                    ev.attacks[scored][first] > controlWeight[board[first]] + 1)
+                    ++ev.hangingCount[other];
+            } else {
+                sum += ev.xrayBonus;
+            }
+        }
+    }
+    kinds[sq] = ownKind;
     value = static_cast<int16_t>(sum);
     mobility = static_cast<int16_t>(reach);
 }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "board/move_tables.h"
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "eval/evaluate.h"
@@ -179,6 +181,91 @@ TEST(FullScoreAgreementTest, SliderWalkMatchesAPlainWalkOfTheLines) {
                 ASSERT_EQ(value, expected.value) << "slider on square " << sq;
                 ASSERT_EQ(mobility, expected.mobility) << "slider on square " << sq;
                 ASSERT_EQ(ev.hangingCount[opposite[s]], expected.hanging) << "slider on square " << sq;
+            }
+        }
+    });
+    EXPECT_GT(sliders, 5000);
+}
+
+// The walk along the line lists, picked at run time like SliderRays.
+void SliderLines(Square sq, int16_t& value, int16_t& mobility) {
+    PrepareLineWalks();
+    const PieceKind k = pos.board[sq];
+    const bool diagonal = k == kBishop || k == kCardinal;
+    if (ev.evalSide == kWhite) {
+        if (diagonal)
+            SliderLinesOf<kWhite, kBishop>(sq, value, mobility);
+        else
+            SliderLinesOf<kWhite, kRook>(sq, value, mobility);
+    } else {
+        if (diagonal)
+            SliderLinesOf<kBlack, kBishop>(sq, value, mobility);
+        else
+            SliderLinesOf<kBlack, kRook>(sq, value, mobility);
+    }
+}
+
+TEST(FullScoreAgreementTest, LineListsHoldTheRaysOfTheMoveTables) {
+    ResetProgramState();
+    for (int straight = 0; straight < 2; ++straight) {
+        const PieceKind b = straight ? kRook : kBishop;
+        for (Square sq = 0; sq < kSquares; ++sq) {
+            // The rays of the move tables, one list per ray, in chain order.
+            std::vector<std::vector<int>> rays;
+            std::vector<int> ray;
+            for (Square u = nextSquare[b][sq][sq]; u != sq;) {
+                ray.push_back(u);
+                const Square next = nextSquare[b][sq][u];
+                if (next == nextRay[b][sq][u]) {
+                    rays.push_back(ray);
+                    ray.clear();
+                }
+                u = next;
+            }
+            const SliderLineSet& set = sliderLines[straight][sq];
+            std::vector<std::vector<int>> lines;
+            for (int l = 0; l < set.count; ++l) {
+                std::vector<int> line;
+                for (int i = 0; set.line[l].square[i] != sq; ++i) line.push_back(set.line[l].square[i]);
+                lines.push_back(line);
+            }
+            std::sort(rays.begin(), rays.end());
+            std::sort(lines.begin(), lines.end());
+            EXPECT_EQ(lines, rays) << (straight ? "rook" : "bishop") << " lines of square " << sq;
+        }
+    }
+}
+
+TEST(FullScoreAgreementTest, LineListWalkMatchesTheStepWalk) {
+    int sliders = 0;
+    ForPlayedPositions([&](Side) {
+        SetPhaseWeights();
+        for (Side s = kWhite; s <= kBlack; ++s) {
+            ev.evalSide = s;
+            ev.evalOpponent = opposite[s];
+            for (int i = 0; i <= pos.lastPiece[s]; ++i) {
+                const Square sq = pos.pieceList[s][i];
+                const PieceKind k = pos.board[sq];
+                if (k != kBishop && k != kRook && k != kCardinal && k != kMarshal) continue;
+                ++sliders;
+                // Start from a value and counts that are not zero: the walks add to them.
+                ev.hangingCount[kWhite] = 1;
+                ev.hangingCount[kBlack] = 2;
+                int16_t value = 37, mobility = 0;
+                SliderRays(sq, value, mobility);
+                const int16_t hanging[2] = {ev.hangingCount[kWhite], ev.hangingCount[kBlack]};
+                ev.hangingCount[kWhite] = 1;
+                ev.hangingCount[kBlack] = 2;
+                int16_t listValue = 37, listMobility = 0;
+                SliderLines(sq, listValue, listMobility);
+                ASSERT_EQ(listValue, value) << "slider on square " << sq;
+                ASSERT_EQ(listMobility, mobility) << "slider on square " << sq;
+                ASSERT_EQ(ev.hangingCount[kWhite], hanging[kWhite]) << "slider on square " << sq;
+                ASSERT_EQ(ev.hangingCount[kBlack], hanging[kBlack]) << "slider on square " << sq;
+                // The walk gives its own square back: the next slider of the
+                // same full score reads the copy of the board as it was.
+                for (Square u = 0; u < kSquares; ++u)
+                    ASSERT_EQ(lineWalkKinds[u], pos.board[u]) << "after the slider on square " << sq;
             }
         }
     });
