@@ -95,9 +95,20 @@ void BM_FillAttackMapBoth(benchmark::State& state) {
     }
 }
 
+// The same two maps from the one call that reads the board once for both.
+void BM_FillAttackMaps(benchmark::State& state) {
+    SetUp(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        FillAttackMaps(ev.attacks[kWhite], ev.attacks[kBlack]);
+        benchmark::DoNotOptimize(ev.attacks);
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_FullScore)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_EvaluateNodeFull)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_EvaluateNodeCheap)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_FillAttackMapBoth)->DenseRange(0, kPositions - 1);
+BENCHMARK(BM_FillAttackMaps)->DenseRange(0, kPositions - 1);
 
 }  // namespace
