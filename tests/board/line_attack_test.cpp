@@ -14,6 +14,7 @@
 #include "board/perft.h"
 #include "fen_fixture.h"
 #include "program_state.h"
+#include "random_play.h"
 #include "search/signature_positions.h"
 
 namespace {
@@ -61,20 +62,7 @@ TEST(LineAttackTest, TableWalkAgreesWithSteppedWalkOnPlayedPositions) {
                     }
                 }
             }
-            plyStart[1] = 0;
-            MoveList(side, 1);
-            std::vector<MoveNode> moves(moveBuffer + plyStart[1], moveBuffer + plyStart[2]);
-            std::shuffle(moves.begin(), moves.end(), random);
-            bool moved = false;
-            for (MoveNode& node : moves) {
-                if (pos.board[node.to] == kKing) continue;
-                MoveUndo undo{};
-                if (MakeLegalMove(side, node, undo)) {
-                    moved = true;
-                    break;
-                }
-            }
-            if (!moved) break;
+            if (!MakeRandomLegalMove(side, random)) break;
             side = opposite[side];
         }
     }

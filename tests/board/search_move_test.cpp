@@ -19,6 +19,7 @@
 #include "fen_fixture.h"
 #include "position_compare.h"
 #include "program_state.h"
+#include "random_play.h"
 #include "search/signature_positions.h"
 
 namespace {
@@ -132,9 +133,7 @@ TEST(SearchMoveTest, AgreesWithApplyAndRetractOnEveryMoveOfRandomGames) {
                 if (pos.color[sq] != kNeutral)
                     pos.squareValue[sq] = static_cast<int16_t>(random() % 200 - 100);
             for (int step = 0; step < 80; ++step) {
-                plyStart[1] = 0;
-                MoveList(side, 1);
-                std::vector<MoveNode> moves(moveBuffer + plyStart[1], moveBuffer + plyStart[2]);
+                const std::vector<MoveNode> moves = MovesOf(side);
                 for (const MoveNode& node : moves) {
                     seen[0] += (node.flags & kCastleFlag) != 0;
                     seen[1] += (node.flags & kEnPassantFlag) != 0;
@@ -143,18 +142,7 @@ TEST(SearchMoveTest, AgreesWithApplyAndRetractOnEveryMoveOfRandomGames) {
                     CompareBothWays(side, node, std::string(fen) + " " + MoveText(node));
                     if (HasFailure()) return;
                 }
-                std::shuffle(moves.begin(), moves.end(), random);
-                bool moved = false;
-                for (MoveNode& node : moves) {
-                    // The game goes on only with both kings on the board.
-                    if (pos.board[node.to] == kKing) continue;
-                    MoveUndo undo{};
-                    if (MakeLegalMove(side, node, undo)) {
-                        moved = true;
-                        break;
-                    }
-                }
-                if (!moved) break;
+                if (!MakeRandomLegalMove(side, moves, random)) break;
                 side = opposite[side];
             }
         }

@@ -13,6 +13,7 @@
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "eval_fixture.h"
+#include "random_play.h"
 #include "search/signature_positions.h"
 
 namespace {
@@ -111,20 +112,7 @@ TEST_F(EvalTest, ReplyToACheckIsJudgedFromTheTwoLastMoves) {
         for (int step = 0; step < 40; ++step) {
             CompareChecksAndReplies(side, std::string(fen) + " ply " + std::to_string(step), counts);
             if (HasFailure()) return;
-            plyStart[1] = 0;
-            MoveList(side, 1);
-            std::vector<MoveNode> moves(moveBuffer + plyStart[1], moveBuffer + plyStart[2]);
-            std::shuffle(moves.begin(), moves.end(), random);
-            bool moved = false;
-            for (MoveNode& node : moves) {
-                if (pos.board[node.to] == kKing) continue;
-                MoveUndo undo{};
-                if (MakeLegalMove(side, node, undo)) {
-                    moved = true;
-                    break;
-                }
-            }
-            if (!moved) break;
+            if (!MakeRandomLegalMove(side, random)) break;
             side = opposite[side];
         }
     }
