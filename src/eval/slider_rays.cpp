@@ -24,14 +24,16 @@ void BuildNearKingLineSums() {
         for (int straight = 0; straight < 2; ++straight) {
             for (int sq = 0; sq < kSquares; ++sq) {
                 const SliderLineSet& set = sliderLines[straight][sq];
+                int16_t* entry = analysis.nearKingLineSums[s][straight][sq];
+                entry[0] = 0;  // the place of the count
                 for (int l = 0; l < 4; ++l) {
-                    int16_t* sums = analysis.nearKingLineSums[s][straight][sq][l];
+                    int16_t* sums = entry + 1 + l * kFiles;
                     int total = 0;
                     bool ended = l >= set.count;
                     for (int i = 0; i < kFiles; ++i) {
                         if (!ended && set.line[l].square[i] == sq) ended = true;
                         if (!ended) total += nearKing[set.line[l].square[i]];
-                        sums[i] = static_cast<int16_t>(total);
+                        sums[i] = static_cast<int16_t>(total + kLineReachUnit * i);
                     }
                 }
             }

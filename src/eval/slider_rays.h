@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "board/board_model.h"
@@ -132,14 +133,23 @@ inline constexpr std::array<SliderLineSet, kSquares> sliderLines[2] = {
 extern uint8_t lineWalkKinds[kSquares];
 void PrepareLineWalks();
 
-// Fills analysis.nearKingLineSums from analysis.nearKingTable: for every
-// line, the sum of the near-king values of its first i + 1 squares (of all
-// of them once i reaches the line's end).
+// Fills analysis.nearKingLineSums from analysis.nearKingTable: at the
+// place of a line's i-th square, the sum of the near-king values of its
+// first i + 1 squares (of all of them once i reaches the line's end) plus
+// kLineReachUnit times i, the empty squares before the i-th.
 void BuildNearKingLineSums();
 
-// SliderRaysOf walked along the lists above, the near-king values of a
-// line's walked squares added from analysis.nearKingLineSums in one step:
-// the same value, mobility and hanging counts.
+// One square of mobility in an entry of analysis.nearKingLineSums. The
+// near-king sums of a slider's four lines stay below it (at most 9 squares
+// a line, each worth at most 5), so one addition a line counts both.
+inline constexpr int kLineReachUnit = 256;
+
+static_assert(sizeof(SliderLineSet) == sizeof(analysis.nearKingLineSums[0][0][0]) / sizeof(int16_t));
+static_assert(offsetof(SliderLineSet, line) == 1);
+
+// SliderRaysOf walked along the lists above, the near-king values and the
+// mobility of a line's walked squares added from analysis.nearKingLineSums
+// in one step: the same value, mobility and hanging counts.
 template <Side kScored, PieceKind kLine>
 inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
     constexpr Side scored = kScored;
@@ -149,33 +159,32 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
     const int16_t* color = pos.color;
     const int16_t* board = pos.board;
     const SliderLineSet& set = sliderLines[straight][sq];
-    const auto& sums = analysis.nearKingLineSums[scored][straight][sq];
+    // The entry for a square of a line list sits in the line sums at the
+    // place the square has in the lists.
+    const auto* const lineBytes = reinterpret_cast<const uint8_t*>(sliderLines[straight].data());
+    const int16_t* const sums = &analysis.nearKingLineSums[scored][straight][0][0];
     int sum = value;
-    int reach = 0;
+    unsigned walked = 0;  // near-king sums plus kLineReachUnit a square of mobility
     uint8_t* const kinds = lineWalkKinds;
     const uint8_t ownKind = kinds[sq];
     kinds[sq] = slider_rays_detail::kLineWalkEnd;
     const SliderLine* line = set.line;
     const SliderLine* const end = line + set.count;
-    for (const int16_t* lineSums = sums[0]; line != end; ++line, lineSums += kFiles) {
-        const uint8_t* const squares = line->square;
-        const uint8_t* p = squares;
+    for (; line != end; ++line) {
+        const uint8_t* p = line->square;
         while (kinds[*p] == kNone) ++p;
         slider_rays_detail::WalkDone(p);
         const Square first = *p;
         if (((1u << kinds[first]) & slider_rays_detail::kWalkStopsOrEnd) != 0) {
             // The end of the line, or a man the walk does not look through.
-            const auto i = p - squares;
-            reach += static_cast<int>(i);
-            sum += lineSums[i];
+            walked += static_cast<unsigned>(sums[p - lineBytes]);
             continue;
         }
         ++p;
         while (kinds[*p] == kNone) ++p;
         slider_rays_detail::WalkDone(p);
-        const auto j = p - squares;
-        reach += static_cast<int>(j) - 1;
-        sum += lineSums[j];
+        // The first man is no square of mobility.
+        walked += static_cast<unsigned>(sums[p - lineBytes] - kLineReachUnit);
         const Square second = *p;
         if (second == sq) continue;
         // The second man of the line: an enemy worth more than the slider,
@@ -193,6 +202,6 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
         }
     }
     kinds[sq] = ownKind;
-    value = static_cast<int16_t>(sum);
-    mobility = static_cast<int16_t>(reach);
+    value = static_cast<int16_t>(sum + static_cast<int>(walked % kLineReachUnit));
+    mobility = static_cast<int16_t>(walked / kLineReachUnit);
 }
