@@ -11,15 +11,6 @@ const int16_t kingThreat[36] = {0,   -8,  -20, -36, -52, -68, -80, -80, -80, -80
 
 namespace {
 
-using king_term_detail::kNearFiles;
-
-void OpenFileTests(int16_t file, int16_t& value) {
-    if (pos.pawnCount[ev.evalSide][file] == 0)
-        value = static_cast<int16_t>(value + ev.kingNoOwnPawn);
-    if (pos.pawnCount[ev.evalOpponent][file] == 0)
-        value = static_cast<int16_t>(value + ev.kingNoEnemyPawn);
-}
-
 // Counts the approach squares on one family of lines that the opponent's
 // men of that family already reach; a square only guarded against costs 3.
 void ScanApproaches(Square sq, int16_t row, int16_t bits, bool slides, int& count, int16_t& value) {
@@ -47,29 +38,8 @@ int16_t KingTerm(Square sq) {
     if (ev.kingSafetyWeight > 0 && (analysis.minorsDeveloped[other] == 1 || ev.phase > 0))
         KingExposure(sq, v);
 
-    if (pos.castled[own])
-        v = static_cast<int16_t>(v + ev.kingCastledBonus);
-    else if (pos.moveCount[kingStart[own]] != 0)
-        v = static_cast<int16_t>(v + ev.kingMovedPenalty);
-
-    const int16_t f = FileOf(sq);
-    OpenFileTests(f, v);
-    for (int16_t near : kNearFiles[f]) {
-        if (near < 0) break;
-        OpenFileTests(near, v);
-    }
-
-    const int16_t a2 = static_cast<int16_t>(ev.attacks[other][sq] & kAttackRankMask);
-    if (a2 > 0) {
-        const int16_t a1 = static_cast<int16_t>(ev.attacks[own][sq] & kAttackRankMask);
-        if (a1 == 0 || a2 > kKingBit + 1) {
-            v = static_cast<int16_t>(v + ev.pieceHanging);
-            ++ev.hangingCount[own];
-        } else {
-            v = static_cast<int16_t>(v + ev.pieceAttacked);
-        }
-    }
-    return v;
+    return own == kWhite ? king_term_detail::KingRestOf<kWhite>(sq, v)
+                         : king_term_detail::KingRestOf<kBlack>(sq, v);
 }
 
 void KingExposure(Square sq, int16_t& value) {

@@ -107,17 +107,12 @@ inline void KingExposureOf(Square sq, int16_t& value) {
     if (count > 1) value = static_cast<int16_t>(value - weight);
 }
 
-}  // namespace king_term_detail
-
+// What follows the safety scan: castling, open files near the king and the
+// attacked test, added to v.
 template <Side kOwn>
-inline int16_t KingTermOf(Square sq) {
+inline int16_t KingRestOf(Square sq, int16_t v) {
     constexpr Side own = kOwn;
     constexpr Side other = opposite[kOwn];
-    int16_t v = analysis.kingTable[own][sq];
-    // In the opening the scan waits until the opponent's minors are out.
-    if (ev.kingSafetyWeight > 0 && (analysis.minorsDeveloped[other] == 1 || ev.phase > 0))
-        king_term_detail::KingExposureOf<kOwn>(sq, v);
-
     if (pos.castled[own])
         v = static_cast<int16_t>(v + ev.kingCastledBonus);
     else if (pos.moveCount[kingStart[own]] != 0)
@@ -141,4 +136,17 @@ inline int16_t KingTermOf(Square sq) {
         }
     }
     return v;
+}
+
+}  // namespace king_term_detail
+
+template <Side kOwn>
+inline int16_t KingTermOf(Square sq) {
+    constexpr Side own = kOwn;
+    constexpr Side other = opposite[kOwn];
+    int16_t v = analysis.kingTable[own][sq];
+    // In the opening the scan waits until the opponent's minors are out.
+    if (ev.kingSafetyWeight > 0 && (analysis.minorsDeveloped[other] == 1 || ev.phase > 0))
+        king_term_detail::KingExposureOf<kOwn>(sq, v);
+    return king_term_detail::KingRestOf<kOwn>(sq, v);
 }
