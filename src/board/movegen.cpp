@@ -303,29 +303,19 @@ inline void ManMoves(MoveNode*& out, Mover& m, int s, const PawnSteps* pawns, si
     m.kind = kind;
     m.historyKey = static_cast<size_t>(HistoryIndex(static_cast<Square>(s), 0, false)) | m.sideKey;
     m.head = static_cast<uint64_t>(s) | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
-    switch (kind) {
-        case kPawn:
-            PawnMoves<checked>(out, m, pawns[s], epTarget);
-            break;
-        case kKnight:
-        case kKing:
-            WalkJumps<checked>(out, jumpRows[kind][s], m);
-            break;
-        case kBishop:
-        case kRook:
-        case kQueen:
-            WalkRow<checked>(out, nextSquare[kind][s], nextRay[kind][s], m);
-            break;
-        case kCardinal:
-            WalkRow<checked>(out, nextSquare[kBishop][s], nextRay[kBishop][s], m);
-            WalkJumps<checked>(out, jumpRows[kKnight][s], m);
-            break;
-        case kMarshal:
-            WalkRow<checked>(out, nextSquare[kRook][s], nextRay[kRook][s], m);
-            WalkJumps<checked>(out, jumpRows[kKnight][s], m);
-            break;
-        default:
-            break;
+    // Tested by the most frequent kind first: pawns are about half the men.
+    if (kind == kPawn) {
+        PawnMoves<checked>(out, m, pawns[s], epTarget);
+    } else if (static_cast<unsigned>(kind - kBishop) <= kQueen - kBishop) {
+        WalkRow<checked>(out, nextSquare[kind][s], nextRay[kind][s], m);
+    } else if (kind == kKnight || kind == kKing) {
+        WalkJumps<checked>(out, jumpRows[kind][s], m);
+    } else if (kind == kCardinal) {
+        WalkRow<checked>(out, nextSquare[kBishop][s], nextRay[kBishop][s], m);
+        WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+    } else if (kind == kMarshal) {
+        WalkRow<checked>(out, nextSquare[kRook][s], nextRay[kRook][s], m);
+        WalkJumps<checked>(out, jumpRows[kKnight][s], m);
     }
 }
 
