@@ -162,7 +162,11 @@ TEST(FullScoreAgreementTest, StoredTermsAndHangingCountsMatchTheTermsOneByOne) {
     EXPECT_GT(positions, 500);
 }
 
-TEST(FullScoreAgreementTest, SliderWalkMatchesAPlainWalkOfTheLines) {
+// Every bishop, rook, cardinal and marshal of both sides in the positions
+// reached by play, with the phase weights set and ev.evalSide its side; the
+// number of them.
+template <typename Visit>
+int ForPlayedSliders(Visit visit) {
     int sliders = 0;
     ForPlayedPositions([&](Side) {
         SetPhaseWeights();
@@ -174,15 +178,23 @@ TEST(FullScoreAgreementTest, SliderWalkMatchesAPlainWalkOfTheLines) {
                 const PieceKind k = pos.board[sq];
                 if (k != kBishop && k != kRook && k != kCardinal && k != kMarshal) continue;
                 ++sliders;
-                const RayReading expected = PlainRayWalk(sq, s);
-                ev.hangingCount[opposite[s]] = 0;
-                int16_t value = 0, mobility = 0;
-                SliderRays(sq, value, mobility);
-                ASSERT_EQ(value, expected.value) << "slider on square " << sq;
-                ASSERT_EQ(mobility, expected.mobility) << "slider on square " << sq;
-                ASSERT_EQ(ev.hangingCount[opposite[s]], expected.hanging) << "slider on square " << sq;
+                visit(s, sq);
+                if (::testing::Test::HasFatalFailure()) return;
             }
         }
+    });
+    return sliders;
+}
+
+TEST(FullScoreAgreementTest, SliderWalkMatchesAPlainWalkOfTheLines) {
+    const int sliders = ForPlayedSliders([&](Side s, Square sq) {
+        const RayReading expected = PlainRayWalk(sq, s);
+        ev.hangingCount[opposite[s]] = 0;
+        int16_t value = 0, mobility = 0;
+        SliderRays(sq, value, mobility);
+        ASSERT_EQ(value, expected.value) << "slider on square " << sq;
+        ASSERT_EQ(mobility, expected.mobility) << "slider on square " << sq;
+        ASSERT_EQ(ev.hangingCount[opposite[s]], expected.hanging) << "slider on square " << sq;
     });
     EXPECT_GT(sliders, 5000);
 }
@@ -237,37 +249,25 @@ TEST(FullScoreAgreementTest, LineListsHoldTheRaysOfTheMoveTables) {
 }
 
 TEST(FullScoreAgreementTest, LineListWalkMatchesTheStepWalk) {
-    int sliders = 0;
-    ForPlayedPositions([&](Side) {
-        SetPhaseWeights();
-        for (Side s = kWhite; s <= kBlack; ++s) {
-            ev.evalSide = s;
-            ev.evalOpponent = opposite[s];
-            for (int i = 0; i <= pos.lastPiece[s]; ++i) {
-                const Square sq = pos.pieceList[s][i];
-                const PieceKind k = pos.board[sq];
-                if (k != kBishop && k != kRook && k != kCardinal && k != kMarshal) continue;
-                ++sliders;
-                // Start from a value and counts that are not zero: the walks add to them.
-                ev.hangingCount[kWhite] = 1;
-                ev.hangingCount[kBlack] = 2;
-                int16_t value = 37, mobility = 0;
-                SliderRays(sq, value, mobility);
-                const int16_t hanging[2] = {ev.hangingCount[kWhite], ev.hangingCount[kBlack]};
-                ev.hangingCount[kWhite] = 1;
-                ev.hangingCount[kBlack] = 2;
-                int16_t listValue = 37, listMobility = 0;
-                SliderLines(sq, listValue, listMobility);
-                ASSERT_EQ(listValue, value) << "slider on square " << sq;
-                ASSERT_EQ(listMobility, mobility) << "slider on square " << sq;
-                ASSERT_EQ(ev.hangingCount[kWhite], hanging[kWhite]) << "slider on square " << sq;
-                ASSERT_EQ(ev.hangingCount[kBlack], hanging[kBlack]) << "slider on square " << sq;
-                // The walk gives its own square back: the next slider of the
-                // same full score reads the copy of the board as it was.
-                for (Square u = 0; u < kSquares; ++u)
-                    ASSERT_EQ(lineWalkKinds[u], pos.board[u]) << "after the slider on square " << sq;
-            }
-        }
+    const int sliders = ForPlayedSliders([&](Side, Square sq) {
+        // Start from a value and counts that are not zero: the walks add to them.
+        ev.hangingCount[kWhite] = 1;
+        ev.hangingCount[kBlack] = 2;
+        int16_t value = 37, mobility = 0;
+        SliderRays(sq, value, mobility);
+        const int16_t hanging[2] = {ev.hangingCount[kWhite], ev.hangingCount[kBlack]};
+        ev.hangingCount[kWhite] = 1;
+        ev.hangingCount[kBlack] = 2;
+        int16_t listValue = 37, listMobility = 0;
+        SliderLines(sq, listValue, listMobility);
+        ASSERT_EQ(listValue, value) << "slider on square " << sq;
+        ASSERT_EQ(listMobility, mobility) << "slider on square " << sq;
+        ASSERT_EQ(ev.hangingCount[kWhite], hanging[kWhite]) << "slider on square " << sq;
+        ASSERT_EQ(ev.hangingCount[kBlack], hanging[kBlack]) << "slider on square " << sq;
+        // The walk gives its own square back: the next slider of the
+        // same full score reads the copy of the board as it was.
+        for (Square u = 0; u < kSquares; ++u)
+            ASSERT_EQ(lineWalkKinds[u], pos.board[u]) << "after the slider on square " << sq;
     });
     EXPECT_GT(sliders, 5000);
 }
