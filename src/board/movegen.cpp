@@ -18,6 +18,11 @@ namespace {
 
 constexpr int16_t kScoreOffset = 20000;
 
+// A promotion's six entries: queen first, then the compound men, then the
+// minor men and the rook, each scored this much below the queen.
+constexpr int16_t kPromotionOrder[6] = {kQueen, kCardinal, kMarshal, kKnight, kRook, kBishop};
+constexpr int16_t kLess[6] = {0, 50, 100, 200, 250, 300};
+
 // The generators keep the end of the list in a local counter and store it in
 // plyStart[ply+1] once at the end: the entries written are 16-bit words like
 // plyStart itself, so a counter in memory would be reloaded after every one.
@@ -54,10 +59,6 @@ inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side othe
         if (rank == 0 || rank == kRanks - 1) {
             flags = static_cast<int16_t>(flags | kPromotionFlag);
             v += 800;
-            // Queen first, then the compound men, then the minor men and the rook.
-            static constexpr int16_t kPromotionOrder[6] = {kQueen,  kCardinal, kMarshal,
-                                                           kKnight, kRook,     kBishop};
-            static constexpr int16_t kLess[6] = {0, 50, 100, 200, 250, 300};
             for (int i = 0; i < 6; ++i)
                 Emit(end, from, to, static_cast<int16_t>(v - kLess[i] - kScoreOffset),
                      static_cast<int16_t>(flags | kPromotionOrder[i]));
@@ -258,8 +259,6 @@ inline void StorePawnMove(MoveNode*& out, const Mover& m, size_t u, int v, int16
         Store<checked>(out, m, Head(m, u, v + 600), static_cast<int16_t>(flags | kPawnSeventhFlag));
         return;
     }
-    static constexpr int16_t kPromotionOrder[6] = {kQueen, kCardinal, kMarshal, kKnight, kRook, kBishop};
-    static constexpr int16_t kLess[6] = {0, 50, 100, 200, 250, 300};
     for (int i = 0; i < 6; ++i)
         Store<checked>(out, m, Head(m, u, v + 800 - kLess[i]),
                        static_cast<int16_t>(flags | kPromotionFlag | kPromotionOrder[i]));

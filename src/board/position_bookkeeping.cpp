@@ -49,16 +49,11 @@ void InsertInPieceList(Side side, Square square, int16_t index) {
 
 void AdjustPieceList(Side side, Square square, int16_t mode) {
     Position& p = pos;
-    int16_t* list = p.pieceList[side];
     if (mode == kRemoveFromList) {
-        const int16_t last = --p.lastPiece[side];
-        for (int16_t i = p.pieceIndex[square]; i <= last; ++i) {
-            list[i] = list[i + 1];
-            p.pieceIndex[list[i]] = i;
-        }
+        RemoveFromListAt(side, p.pieceIndex[square]);
     } else {
         const int16_t last = ++p.lastPiece[side];
-        list[last] = square;
+        p.pieceList[side][last] = square;
         p.pieceIndex[square] = last;
     }
 }

@@ -33,7 +33,8 @@ struct PendingRemoval {
 };
 extern PendingRemoval pendingRemoval;
 
-// Removes entry `index` from the list of `side` as AdjustPieceList does.
+// Removes entry `index` from the list of `side`, the men after it moving down
+// one place in order.
 inline void RemoveFromListAt(Side side, int16_t index) {
     Position& p = pos;
     int16_t* list = p.pieceList[side];

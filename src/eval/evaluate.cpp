@@ -92,6 +92,22 @@ struct LastMoveAttacks {
     bool ownKingKnown = false;
 };
 
+// Whether the man of `side` (a kind other than the king) on t attacks the
+// king on `king`: 0 or 1.
+[[gnu::always_inline]] inline int16_t ArrivedManAttacks(Side side, PieceKind kind, Square t,
+                                                      Square king) {
+    const uint8_t reach = squareRelations.bits[t][king] & reachRelations[kind];
+    if (reach == 0) return 0;
+    if (kind == kPawn) {
+        const JumpRow& captures = jumpRows[moveClass[side][kPawn]][t];
+        for (int j = 0; j < captures.count; ++j)
+            if (captures.square[j] == king) return 1;
+        return 0;
+    }
+    if ((reach & kKnightJump) != 0) return 1;
+    return LineAttackToward(king, t, side);
+}
+
 // Whether `side` can take the mover's king on `king` after the mover, in
 // check before its move (from `from`, of a man other than the king, not en
 // passant), answered from the two last moves, or -1 when only the full test
@@ -118,18 +134,7 @@ int16_t MoverKingAfterCheck(Side side, Square king, Square from) {
     if (pos.color[t] == side) {
         const PieceKind arrived = pos.board[t];
         if (arrived == kKing || (arrived == kPawn && mayBeEnPassant)) return -1;
-        const uint8_t reach = relation[t][king] & reachRelations[arrived];
-        if (reach != 0) {
-            if (arrived == kPawn) {
-                const JumpRow& captures = jumpRows[moveClass[side][kPawn]][t];
-                for (int j = 0; j < captures.count; ++j)
-                    if (captures.square[j] == king) attacked = 1;
-            } else if ((reach & kKnightJump) != 0) {
-                attacked = 1;
-            } else {
-                attacked = LineAttackToward(king, t, side);
-            }
-        }
+        attacked = ArrivedManAttacks(side, arrived, t, king);
     } else if (mayBeEnPassant) {
         // Taken on its square by the last move: what moved there is not known.
         return -1;
@@ -182,18 +187,7 @@ int16_t OwnKingAfterLastMove(Side side, Square ownKing) {
     const auto& relation = squareRelations.bits;
     int16_t attacked = 0;
     if ((relation[f][ownKing] & kAnyLine) != 0) attacked = LineAttackToward(ownKing, f, moverSide);
-    const uint8_t reach = relation[t][ownKing] & reachRelations[mover];
-    if (attacked == 0 && reach != 0) {
-        if (mover == kPawn) {
-            const JumpRow& captures = jumpRows[moveClass[moverSide][kPawn]][t];
-            for (int j = 0; j < captures.count; ++j)
-                if (captures.square[j] == ownKing) attacked = 1;
-        } else if ((reach & kKnightJump) != 0) {
-            attacked = 1;
-        } else {
-            attacked = LineAttackToward(ownKing, t, moverSide);
-        }
-    }
+    if (attacked == 0) attacked = ArrivedManAttacks(moverSide, mover, t, ownKing);
     return attacked;
 }
 
