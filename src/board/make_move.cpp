@@ -5,6 +5,32 @@
 #include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
 
+namespace make_move_detail {
+
+int16_t spareRepetitionCount = 0;
+
+int16_t MakeRareSearchMove(Side side, const MoveNode& node, SearchUndo& undo) {
+    undo.keys = PositionKeys(pos);
+    // A castling leaves these as they are.
+    undo.capturedKind = kNone;
+    undo.capturedSide = kNeutral;
+    undo.fromValue = 0;
+    undo.toValue = 0;
+    undo.repetitionSlot = nullptr;
+    MoveNode played = node;
+    int16_t scoreChange = 0;
+    ApplyMove(side, played, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue,
+              scoreChange);
+    return scoreChange;
+}
+
+void UnmakeRareSearchMove(Side side, const MoveNode& node, const SearchUndo& undo) {
+    MoveNode played = node;
+    RetractMove(side, played, undo.capturedKind, undo.capturedSide, undo.fromValue, undo.toValue);
+}
+
+}  // namespace make_move_detail
+
 int16_t& PromotedKindCount(Side side, PieceKind kind) {
     switch (kind) {
         case kKnight:

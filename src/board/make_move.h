@@ -51,13 +51,19 @@ void EnPassantCapture(Side takenSide, Square from, Square to, int16_t mode);
 // piece list put off (see PendingRemoval): until SettlePieceLists the lists
 // of the side that lost the man still hold it. The search settles before it
 // reads a list; at most one removal is ever put off, that of the last move.
+// The rare moves (castling, en passant, promotion, the taking of a king, and
+// any ply past the end of the game record) go to ApplyMove and RetractMove
+// out of line, so the inline path knows the man moves from one square to
+// another, keeps its kind and has a record entry.
 struct SearchUndo {
     uint64_t keys;  // both position hashes, as make_move_detail::PositionKeys reads them
     int16_t capturedKind;
     int16_t capturedSide;
     int16_t fromValue;
     int16_t toValue;
-    int16_t* repetitionSlot;  // the counter the make raised, or null
+    // The counter the make raised (make_move_detail::spareRepetitionCount
+    // when the move raised none), or null for a move made by ApplyMove.
+    int16_t* repetitionSlot;
 };
 
 namespace make_move_detail {
@@ -67,10 +73,14 @@ namespace make_move_detail {
 static_assert(offsetof(HashKey, key) == 0 && offsetof(HashKey, check) == 4);
 static_assert(offsetof(Position, positionCheck) == offsetof(Position, positionKey) + 4);
 
-inline uint64_t KeysOf(Side side, PieceKind kind, Square square) {
+inline uint64_t KeysOf(const HashKey* row, int square) {
     uint64_t keys;
-    std::memcpy(&keys, &hashKeys[side][kind][square], sizeof keys);
+    std::memcpy(&keys, &row[square], sizeof keys);
     return keys;
+}
+
+inline uint64_t KeysOf(Side side, PieceKind kind, Square square) {
+    return KeysOf(hashKeys[side][kind], square);
 }
 
 inline uint64_t PositionKeys(const Position& p) {
@@ -84,10 +94,6 @@ inline void SetPositionKeys(Position& p, uint64_t keys) {
     std::memcpy(reinterpret_cast<char*>(&p) + offsetof(Position, positionKey), &keys, sizeof keys);
 }
 
-inline int16_t Add16(int16_t a, int b) {
-    return static_cast<int16_t>(a + b);
-}
-
 struct SquareFiles {
     int8_t file[kSquares];
     constexpr SquareFiles() : file() {
@@ -95,6 +101,25 @@ struct SquareFiles {
     }
 };
 inline constexpr SquareFiles squareFiles;
+
+// A store of its own: gcc would otherwise merge neighbouring 16-bit stores
+// of values from different arrays into one wide store, building the word with
+// shifts and ors at a higher cost than the stores themselves.
+inline void StoreApart(int16_t& to, int value) {
+    *static_cast<volatile int16_t*>(&to) = static_cast<int16_t>(value);
+}
+
+// Raised and lowered in place of a repetition counter by a move that is
+// irreversible, so that the take-back lowers a counter without asking which.
+extern int16_t spareRepetitionCount;
+
+// The flags of a move that the inline path leaves to ApplyMove.
+constexpr int kRareMoveFlags = kCastleFlag | kEnPassantFlag | kPromotionFlag;
+
+// MakeSearchMove and UnmakeSearchMove for the rare moves, through ApplyMove
+// and RetractMove.
+int16_t MakeRareSearchMove(Side side, const MoveNode& node, SearchUndo& undo);
+void UnmakeRareSearchMove(Side side, const MoveNode& node, const SearchUndo& undo);
 
 }  // namespace make_move_detail
 
@@ -104,80 +129,63 @@ int16_t& PromotedKindCount(Side side, PieceKind kind);
 // Plays `node` for `side` as ApplyMove does and returns the change of the
 // incremental score.
 inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo) {
-    using make_move_detail::Add16;
     using make_move_detail::KeysOf;
     Position& p = pos;
-    const Square f = node.from;
-    const Square t = node.to;
-    const int16_t flags = node.flags;
-    const Side other = opposite[side];
-
-    undo.keys = make_move_detail::PositionKeys(p);
-    const int ply = ++p.gameLength;
-    p.epSquare = kNoSquare;
-    p.lastMoveFrom = f;
-    p.lastMoveTo = t;
-    GameRecord* record = ply < kGameRecordSize ? &gameRecord[ply] : nullptr;
-    if (record != nullptr) {
-        record->move = MakeMoveWord(f, t);
-        // The kind for a promotion, else 0.
-        static_assert(kPromotionFlag == 1 << 11);
-        promotionAtPly[ply] = static_cast<int16_t>(flags & kPromotionKindMask &
-                                                   -((flags & kPromotionFlag) >> 11));
+    const int f = node.from;
+    const int t = node.to;
+    const int flags = node.flags;
+    const int ply = p.gameLength + 1;
+    const int capturedKind = p.board[t];
+    if ((flags & make_move_detail::kRareMoveFlags) != 0 || ply >= kGameRecordSize ||
+        capturedKind == kKing) [[unlikely]] {
+        return make_move_detail::MakeRareSearchMove(side, node, undo);
     }
 
-    if (flags & kCastleFlag) {
-        if (record != nullptr) {
-            record->capturedKind = kNone;
-            record->capturedSide = side;
-        }
-        undo.capturedSide = kNeutral;
-        undo.capturedKind = kNone;
-        undo.fromValue = 0;
-        undo.toValue = 0;
-        undo.repetitionSlot = nullptr;
-        CastleMove(side, f, t, kCastleMake);
-        return 0;
-    }
+    const uint64_t keysBefore = make_move_detail::PositionKeys(p);
+    undo.keys = keysBefore;
+    p.gameLength = static_cast<int16_t>(ply);
+    p.lastMoveFrom = static_cast<Square>(f);
+    p.lastMoveTo = static_cast<Square>(t);
+    GameRecord& record = gameRecord[ply];
+    record.move = MakeMoveWord(static_cast<Square>(f), static_cast<Square>(t));
+    promotionAtPly[ply] = 0;
 
-    const PieceKind mover = p.board[f];
-    undo.repetitionSlot = nullptr;
-    if (!(flags & kCaptureFlag) && mover != kPawn) {
-        undo.repetitionSlot = &searchMemory.repetitionCount[side][p.positionKey & 0xFF];
-        ++*undo.repetitionSlot;
-    }
-
-    const Side capturedSide = p.color[t];
-    const PieceKind capturedKind = p.board[t];
+    const int mover = p.board[f];
+    const int capturedSide = p.color[t];
     const int16_t fromValue = p.squareValue[f];
     const int16_t toValue = p.squareValue[t];
-    undo.capturedSide = capturedSide;
-    undo.capturedKind = capturedKind;
-    undo.fromValue = fromValue;
-    undo.toValue = toValue;
-    if (record != nullptr) {
-        record->capturedKind = capturedKind;
-        record->capturedSide = capturedSide;
-    }
+    make_move_detail::StoreApart(undo.capturedSide, capturedSide);
+    make_move_detail::StoreApart(undo.capturedKind, capturedKind);
+    make_move_detail::StoreApart(undo.fromValue, fromValue);
+    make_move_detail::StoreApart(undo.toValue, toValue);
+    make_move_detail::StoreApart(record.capturedKind, capturedKind);
+    make_move_detail::StoreApart(record.capturedSide, capturedSide);
 
-    int16_t scoreChange = 0;
-    uint64_t keys = 0;
-    const int fileFrom = make_move_detail::squareFiles.file[f];
-    const int fileTo = make_move_detail::squareFiles.file[t];
+    // A move that is neither a capture nor a pawn's raises the counter of
+    // the position it leaves.
+    int16_t* slot = &make_move_detail::spareRepetitionCount;
+    if (!(flags & kCaptureFlag) && mover != kPawn)
+        slot = &searchMemory.repetitionCount[side][keysBefore & 0xFF];
+    ++*slot;
+    undo.repetitionSlot = slot;
+
+    const HashKey* ownKeys = hashKeys[side][mover];
+    uint64_t keys = keysBefore ^ KeysOf(ownKeys, f) ^ KeysOf(ownKeys, t);
+    int scoreChange = 0;
     if (capturedSide != kNeutral) {
         // The man taken leaves its list only when something reads the list
-        // (SettlePieceLists); a king taken, or a ply past the record, which
-        // keeps no place to put the man back, leaves it at once.
-        if (record != nullptr && capturedKind != kKing) {
-            const int16_t capturedIndex = p.pieceIndex[t];
-            capturedIndexAtPly[ply] = capturedIndex;
-            pendingRemoval = PendingRemoval{capturedSide, capturedIndex};
-        } else {
-            if (record != nullptr) capturedIndexAtPly[ply] = p.pieceIndex[t];
-            AdjustPieceList(capturedSide, t, kRemoveFromList);
+        // (SettlePieceLists).
+        const int other = side ^ 1;
+        const int16_t capturedIndex = p.pieceIndex[t];
+        capturedIndexAtPly[ply] = capturedIndex;
+        pendingRemoval = PendingRemoval{static_cast<int16_t>(capturedSide), capturedIndex};
+        const int fileTo = make_move_detail::squareFiles.file[t];
+        if (capturedKind == kPawn) {
+            --p.pawnCount[capturedSide][fileTo];
+            p.pawnMaterial[other] = static_cast<int16_t>(p.pawnMaterial[other] - 100);
         }
-        if (capturedKind == kPawn) --p.pawnCount[capturedSide][fileTo];
         if (mover == kPawn) {
+            const int fileFrom = make_move_detail::squareFiles.file[f];
             int16_t* pawns = p.pawnCount[side];
             --pawns[fileFrom];
             ++pawns[fileTo];
@@ -191,116 +199,80 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
                 scoreChange = -15;
             }
         }
-        p.material[other] = Add16(p.material[other], -pieceValue[capturedKind]);
-        if (capturedKind == kPawn) p.pawnMaterial[other] = Add16(p.pawnMaterial[other], -100);
-        keys ^= KeysOf(other, capturedKind, t);
-        scoreChange = Add16(scoreChange, toValue);
+        p.material[other] = static_cast<int16_t>(p.material[other] - pieceValue[capturedKind]);
+        keys ^= KeysOf(other, static_cast<PieceKind>(capturedKind), static_cast<Square>(t));
+        scoreChange += toValue;
         ++p.moveCount[t];
     }
 
     const int16_t index = p.pieceIndex[f];
     p.color[t] = side;
-    p.board[t] = mover;
+    p.board[t] = static_cast<int16_t>(mover);
     p.squareValue[t] = fromValue;
     p.pieceIndex[t] = index;
-    p.pieceList[side][index] = t;
+    p.pieceList[side][index] = static_cast<int16_t>(t);
     p.color[f] = kNeutral;
     p.board[f] = kNone;
-
-    PieceKind arrived = mover;
-    if (mover == kPawn) {
-        if (t - f == 20) p.epSquare = static_cast<Square>(f + 10);
-        if (f - t == 20) p.epSquare = static_cast<Square>(f - 10);
-    }
-    if (flags & kPromotionFlag) {
-        arrived = static_cast<PieceKind>(flags & kPromotionKindMask);
-        p.board[t] = arrived;
-        ++PromotedKindCount(side, arrived);
-        --p.pawnCount[side][fileTo];
-        p.material[side] = Add16(p.material[side], pieceValue[arrived] - 100);
-        p.pawnMaterial[side] = Add16(p.pawnMaterial[side], -100);
-        keys ^= KeysOf(side, kPawn, f) ^ KeysOf(side, arrived, f);
-        scoreChange = Add16(scoreChange, -fromValue);
-    }
-
-    if (flags & kEnPassantFlag) {
-        make_move_detail::SetPositionKeys(p, undo.keys ^ keys);
-        EnPassantCapture(other, f, t, kEnPassantRemove);
-    } else {
-        keys ^= KeysOf(side, arrived, f) ^ KeysOf(side, arrived, t);
-        make_move_detail::SetPositionKeys(p, undo.keys ^ keys);
-    }
+    // A pawn's step of two ranks leaves the square it passed to be taken.
+    p.epSquare = (mover == kPawn && (t - f == 20 || f - t == 20)) ? static_cast<Square>((f + t) >> 1)
+                                                                 : kNoSquare;
+    make_move_detail::SetPositionKeys(p, keys);
     ++p.moveCount[f];
-    return scoreChange;
+    return static_cast<int16_t>(scoreChange);
 }
 
 // Takes back the move MakeSearchMove last made with `node` and `undo`, as
 // RetractMove does.
 inline void UnmakeSearchMove(Side side, const MoveNode& node, const SearchUndo& undo) {
-    using make_move_detail::Add16;
-    Position& p = pos;
-    const Square f = node.from;
-    const Square t = node.to;
-    const int16_t flags = node.flags;
-    const Side other = opposite[side];
-
-    p.epSquare = kNoSquare;
-    const int ply = p.gameLength--;
-
-    if (flags & kCastleFlag) {
-        CastleMove(side, f, t, kCastleRetract);
-        make_move_detail::SetPositionKeys(p, undo.keys);
+    if (undo.repetitionSlot == nullptr) [[unlikely]] {
+        make_move_detail::UnmakeRareSearchMove(side, node, undo);
         return;
     }
+    Position& p = pos;
+    const int f = node.from;
+    const int t = node.to;
+    const int ply = p.gameLength;
+    p.gameLength = static_cast<int16_t>(ply - 1);
+    p.epSquare = kNoSquare;
 
-    const Side capturedSide = undo.capturedSide;
-    const PieceKind capturedKind = undo.capturedKind;
     const int16_t index = p.pieceIndex[t];
-    PieceKind mover = p.board[t];
+    const int16_t mover = p.board[t];
+    const int capturedSide = undo.capturedSide;
+    const int capturedKind = undo.capturedKind;
     p.color[f] = side;
+    p.board[f] = mover;
     p.squareValue[f] = undo.fromValue;
     p.pieceIndex[f] = index;
-    p.pieceList[side][index] = f;
-    p.color[t] = capturedSide;
-    p.board[t] = capturedKind;
+    p.pieceList[side][index] = static_cast<int16_t>(f);
+    p.color[t] = static_cast<int16_t>(capturedSide);
+    p.board[t] = static_cast<int16_t>(capturedKind);
     p.squareValue[t] = undo.toValue;
 
-    const int fileFrom = make_move_detail::squareFiles.file[f];
-    const int fileTo = make_move_detail::squareFiles.file[t];
-    if (flags & kPromotionFlag) {
-        const auto kind = static_cast<PieceKind>(flags & kPromotionKindMask);
-        mover = kPawn;
-        ++p.pawnCount[side][fileTo];
-        --PromotedKindCount(side, kind);
-        p.material[side] = Add16(p.material[side], 100 - pieceValue[kind]);
-        p.pawnMaterial[side] = Add16(p.pawnMaterial[side], 100);
-    }
-    p.board[f] = mover;
-
     if (capturedSide != kNeutral) {
-        if (pendingRemoval.side != kNeutral) {
+        const PendingRemoval pending = pendingRemoval;
+        if (pending.side != kNeutral) {
             // Never settled: the man is still in its list, at its place.
             pendingRemoval.side = kNeutral;
-            p.pieceIndex[t] = capturedIndexAtPly[ply];
-        } else if (ply < kGameRecordSize) {
-            InsertInPieceList(capturedSide, t, capturedIndexAtPly[ply]);
+            p.pieceIndex[t] = pending.index;
         } else {
-            AdjustPieceList(capturedSide, t, kAppendToList);
+            InsertInPieceList(static_cast<Side>(capturedSide), static_cast<Square>(t),
+                              capturedIndexAtPly[ply]);
         }
-        if (capturedKind == kPawn) ++p.pawnCount[capturedSide][fileTo];
+        const int other = side ^ 1;
+        const int fileTo = make_move_detail::squareFiles.file[t];
+        if (capturedKind == kPawn) {
+            ++p.pawnCount[capturedSide][fileTo];
+            p.pawnMaterial[other] = static_cast<int16_t>(p.pawnMaterial[other] + 100);
+        }
         if (mover == kPawn) {
             --p.pawnCount[side][fileTo];
-            ++p.pawnCount[side][fileFrom];
+            ++p.pawnCount[side][make_move_detail::squareFiles.file[f]];
         }
-        p.material[other] = Add16(p.material[other], pieceValue[capturedKind]);
-        if (capturedKind == kPawn) p.pawnMaterial[other] = Add16(p.pawnMaterial[other], 100);
+        p.material[other] = static_cast<int16_t>(p.material[other] + pieceValue[capturedKind]);
         --p.moveCount[t];
     }
 
-    if (flags & kEnPassantFlag) EnPassantCapture(other, f, t, kEnPassantRestore);
     make_move_detail::SetPositionKeys(p, undo.keys);
     --p.moveCount[f];
-
-    // The counter of the position before the move, when the move raised one.
-    if (undo.repetitionSlot != nullptr) --*undo.repetitionSlot;
+    --*undo.repetitionSlot;
 }

@@ -38,10 +38,12 @@ extern PendingRemoval pendingRemoval;
 inline void RemoveFromListAt(Side side, int16_t index) {
     Position& p = pos;
     int16_t* list = p.pieceList[side];
-    const int16_t last = --p.lastPiece[side];
-    for (int16_t i = index; i <= last; ++i) {
-        list[i] = list[i + 1];
-        p.pieceIndex[list[i]] = i;
+    const int last = --p.lastPiece[side];
+#pragma GCC unroll 2
+    for (int i = index; i <= last; ++i) {
+        const int16_t square = list[i + 1];
+        list[i] = square;
+        p.pieceIndex[square] = static_cast<int16_t>(i);
     }
 }
 

@@ -33,15 +33,25 @@ struct Snapshot {
     int16_t repetitions[2][kRepetitionSlots];
 };
 
-// The position and the records of `ply`.
+// The position and the records of `ply` (none past the end of the record).
 Snapshot Take(int ply) {
     Snapshot s{};
     s.position = pos;
-    s.record = gameRecord[ply];
-    s.promotion = promotionAtPly[ply];
-    s.capturedIndex = capturedIndexAtPly[ply];
+    if (ply < kGameRecordSize) {
+        s.record = gameRecord[ply];
+        s.promotion = promotionAtPly[ply];
+        s.capturedIndex = capturedIndexAtPly[ply];
+    }
     std::memcpy(s.repetitions, searchMemory.repetitionCount, sizeof s.repetitions);
     return s;
+}
+
+// Puts the records of `ply` back as `s` holds them.
+void PutRecords(int ply, const Snapshot& s) {
+    if (ply >= kGameRecordSize) return;
+    gameRecord[ply] = s.record;
+    promotionAtPly[ply] = s.promotion;
+    capturedIndexAtPly[ply] = s.capturedIndex;
 }
 
 // Adds a failure for every difference.
@@ -69,9 +79,11 @@ void CompareBothWays(Side side, MoveNode node, const std::string& what) {
     // The record entries of the coming ply are written by both; start them
     // from something neither writes.
     const int ply = pos.gameLength + 1;
-    gameRecord[ply] = GameRecord{0x7777, 0x777, 0x77, 0x77, 0x77, 0x77, 0x777};
-    promotionAtPly[ply] = 77;
-    capturedIndexAtPly[ply] = 77;
+    Snapshot unwritten{};
+    unwritten.record = GameRecord{0x7777, 0x777, 0x77, 0x77, 0x77, 0x77, 0x777};
+    unwritten.promotion = 77;
+    unwritten.capturedIndex = 77;
+    PutRecords(ply, unwritten);
     const Snapshot start = Take(ply);
 
     MoveNode plain = node;
@@ -87,9 +99,7 @@ void CompareBothWays(Side side, MoveNode node, const std::string& what) {
     // taken back unsettled, as after a node that returns on its estimate.
     for (const bool settle : {true, false}) {
         pos = start.position;
-        gameRecord[ply] = start.record;
-        promotionAtPly[ply] = start.promotion;
-        capturedIndexAtPly[ply] = start.capturedIndex;
+        PutRecords(ply, start);
         std::memcpy(searchMemory.repetitionCount, start.repetitions, sizeof start.repetitions);
         const std::string how = what + (settle ? " settled" : " unsettled");
 
@@ -112,17 +122,22 @@ void CompareBothWays(Side side, MoveNode node, const std::string& what) {
     }
 }
 
-TEST(SearchMoveTest, AgreesWithApplyAndRetractOnEveryMoveOfRandomGames) {
+// The starts of the random games: the bench positions, and castling both
+// ways, en passant, promotions with and without capture, and a king that can
+// be taken.
+std::vector<const char*> Starts() {
     std::vector<const char*> starts(std::begin(kSignaturePositions), std::end(kSignaturePositions));
-    // Castling both ways, en passant, promotions with and without capture,
-    // and a king that can be taken.
     starts.push_back("r3k4r/1P6p1/2n2q4/3pP5/2B2b4/4N5/6p3/R3K4R w - d6 0 1");
     starts.push_back("r4k3r/ppp1pp1ppp/3b4b1/10/10/10/PPP2PP1PP/R4K3R w KQkq - 0 1");
     starts.push_back("1r1q1c1m2/2P1P1P3/10/10/10/10/10/k4K4 w - - 0 1");
     starts.push_back("k8K/10/10/10/10/10/2p1p1p3/1R1Q1C1M2 b - - 0 1");
     starts.push_back("5k4/10/10/2PpP5/10/10/10/5K4 w - d6 0 1");
     starts.push_back("k9/1p8/10/10/10/10/10/R8K b - - 0 1");
+    return starts;
+}
 
+TEST(SearchMoveTest, AgreesWithApplyAndRetractOnEveryMoveOfRandomGames) {
+    const std::vector<const char*> starts = Starts();
     std::mt19937 random(7211);
     int seen[4] = {0, 0, 0, 0};  // castlings, en passant, promotions, captures
     for (const char* fen : starts) {
@@ -148,6 +163,35 @@ TEST(SearchMoveTest, AgreesWithApplyAndRetractOnEveryMoveOfRandomGames) {
         }
     }
     for (int kind = 0; kind < 4; ++kind) EXPECT_GT(seen[kind], 0) << "move class " << kind;
+}
+
+// A move of the last ply the record holds, and one past it, which keeps no
+// record entry (a capture's man then leaves its list at once and comes back
+// at its end): the same as ApplyMove and RetractMove there too.
+TEST(SearchMoveTest, AgreesWithApplyAndRetractAtAndPastTheEndOfTheRecord) {
+    std::mt19937 random(5407);
+    int captures = 0;
+    for (const char* fen : Starts()) {
+        for (const int before : {kGameRecordSize - 2, kGameRecordSize - 1, kGameRecordSize + 3}) {
+            ResetProgramState();
+            Side side = SetFen(fen);
+            pos.gameLength = static_cast<int16_t>(before);
+            pos.lastIrreversible = static_cast<int16_t>(before);
+            for (int step = 0; step < 6; ++step) {
+                const std::vector<MoveNode> moves = MovesOf(side);
+                for (const MoveNode& node : moves) {
+                    captures += (node.flags & kCaptureFlag) != 0;
+                    CompareBothWays(side, node,
+                                    std::string(fen) + " ply " + std::to_string(pos.gameLength + 1) +
+                                        " " + MoveText(node));
+                    if (HasFailure()) return;
+                }
+                if (!MakeRandomLegalMove(side, moves, random)) break;
+                side = opposite[side];
+            }
+        }
+    }
+    EXPECT_GT(captures, 0);
 }
 
 }  // namespace
