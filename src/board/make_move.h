@@ -131,11 +131,11 @@ int16_t& PromotedKindCount(Side side, PieceKind kind);
 inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo) {
     using make_move_detail::KeysOf;
     Position& p = pos;
-    const int f = node.from;
-    const int t = node.to;
+    const long f = node.from;
+    const long t = node.to;
     const int flags = node.flags;
-    const int ply = p.gameLength + 1;
-    const int capturedKind = p.board[t];
+    const long ply = p.gameLength + 1;
+    const long capturedKind = p.board[t];
     if ((flags & make_move_detail::kRareMoveFlags) != 0 || ply >= kGameRecordSize ||
         capturedKind == kKing) [[unlikely]] {
         return make_move_detail::MakeRareSearchMove(side, node, undo);
@@ -150,8 +150,8 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
     record.move = MakeMoveWord(static_cast<Square>(f), static_cast<Square>(t));
     promotionAtPly[ply] = 0;
 
-    const int mover = p.board[f];
-    const int capturedSide = p.color[t];
+    const long mover = p.board[f];
+    const long capturedSide = p.color[t];
     const int16_t fromValue = p.squareValue[f];
     const int16_t toValue = p.squareValue[t];
     make_move_detail::StoreApart(undo.capturedSide, capturedSide);
@@ -175,17 +175,17 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
     if (capturedSide != kNeutral) {
         // The man taken leaves its list only when something reads the list
         // (SettlePieceLists).
-        const int other = side ^ 1;
+        const long other = side ^ 1;
         const int16_t capturedIndex = p.pieceIndex[t];
         capturedIndexAtPly[ply] = capturedIndex;
         pendingRemoval = PendingRemoval{static_cast<int16_t>(capturedSide), capturedIndex};
-        const int fileTo = make_move_detail::squareFiles.file[t];
+        const long fileTo = make_move_detail::squareFiles.file[t];
         if (capturedKind == kPawn) {
             --p.pawnCount[capturedSide][fileTo];
             p.pawnMaterial[other] = static_cast<int16_t>(p.pawnMaterial[other] - 100);
         }
         if (mover == kPawn) {
-            const int fileFrom = make_move_detail::squareFiles.file[f];
+            const long fileFrom = make_move_detail::squareFiles.file[f];
             int16_t* pawns = p.pawnCount[side];
             --pawns[fileFrom];
             ++pawns[fileTo];

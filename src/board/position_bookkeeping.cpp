@@ -35,18 +35,6 @@ void RebuildPosition() {
     }
 }
 
-void InsertInPieceList(Side side, Square square, int16_t index) {
-    Position& p = pos;
-    int16_t* list = p.pieceList[side];
-    const int16_t last = ++p.lastPiece[side];
-    for (int16_t i = last; i > index; --i) {
-        list[i] = list[i - 1];
-        p.pieceIndex[list[i]] = i;
-    }
-    list[index] = square;
-    p.pieceIndex[square] = index;
-}
-
 void AdjustPieceList(Side side, Square square, int16_t mode) {
     Position& p = pos;
     if (mode == kRemoveFromList) {

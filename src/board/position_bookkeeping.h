@@ -20,7 +20,18 @@ void AdjustPieceList(Side side, Square square, int16_t mode);
 
 // Puts `square` back into the list of `side` at `index`, moving the men from
 // there on up one place in order: the undoing of a removal.
-void InsertInPieceList(Side side, Square square, int16_t index);
+inline void InsertInPieceList(Side side, Square square, int16_t index) {
+    Position& p = pos;
+    int16_t* list = p.pieceList[side];
+    const int last = ++p.lastPiece[side];
+    for (int i = last; i > index; --i) {
+        const int16_t moved = list[i - 1];
+        list[i] = moved;
+        p.pieceIndex[moved] = static_cast<int16_t>(i);
+    }
+    list[index] = square;
+    p.pieceIndex[square] = index;
+}
 
 // A removal from a piece list put off by the search's own make: the man the
 // last move took still stands in the list of `side` at `index` (side is
