@@ -9,6 +9,7 @@
 #include "board/movegen.h"
 #include "board/search_memory.h"
 #include "eval/evaluate.h"
+#include "eval/evaluate_node.h"
 #include "frame/flags.h"
 #include "search/driver.h"
 #include "search/front_end.h"
@@ -36,7 +37,8 @@ constexpr int16_t KingCaptureScore(int16_t ply) {
 
 // The depth rules: check, pawn-to-seventh and recapture extensions above
 // the horizon, and the few cases below it that earn one more full-width ply.
-int16_t ExtendDepth(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, int16_t s,
+[[gnu::always_inline]] inline int16_t ExtendDepth(Side side, int16_t ply, int16_t depth, int16_t alpha,
+                                                  int16_t beta, int16_t s,
                     int16_t inCheck) {
     if (depth > 0) {
         if (inCheck) {
@@ -253,8 +255,17 @@ int32_t RootBudgetExtension(int16_t best, int16_t alpha, int16_t previousScore, 
     return 5 * budget;
 }
 
-int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
-                   int16_t& repetitions) {
+namespace {
+
+int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
+                    int16_t& repetitions, int16_t s, int16_t inCheck, int16_t bareKing);
+
+// The start of every node, up to the point where it knows it goes on to its
+// moves: the repetition test, the static score, the depth rules and, below
+// the horizon, the stand-pat. It is compiled into the move loop of the
+// parent, so that the many nodes that end here cost no call of their own.
+[[gnu::always_inline]] inline int16_t EnterNode(Side side, int16_t ply, int16_t depth, int16_t alpha,
+                                                int16_t beta, Move* line, int16_t& repetitions) {
     ++nodeCount;
     const Side opponentSide = opposite[side];
 
@@ -276,9 +287,9 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
     }
 
     // Static score.
-    int16_t bareKing = 0;
-    int16_t inCheck = 0;
-    int16_t s = EvaluateNode(side, ply, alpha, beta, incrementalScore, bareKing, inCheck);
+    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore);
+    const int16_t s = scored.score;
+    const int16_t inCheck = scored.inCheck;
     if (s > kIllegalScore) {
         repetitions = 0;  // no draw rule holds for a position that is not one
         line[ply] = 0;
@@ -286,6 +297,23 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
     }
 
     depth = ExtendDepth(side, ply, depth, alpha, beta, s, inCheck);
+
+    // Horizon and stand-pat of a node without depth left (no table lookup
+    // comes before them there).
+    if (depth < 1) {
+        const int16_t limit = iterationDepth == 1 ? 7 : 11;
+        if (ply > iterationDepth + limit) return s;
+        if (s >= beta) return s;
+    }
+    return SearchMoves(side, ply, depth, alpha, beta, line, repetitions, s, inCheck,
+                       scored.bareKing);
+}
+
+// The rest of a node: the table, the moves and the loop over them.
+[[gnu::noinline]] int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha,
+                                      int16_t beta, Move* line, int16_t& repetitions, int16_t s,
+                                      int16_t inCheck, int16_t bareKing) {
+    const Side opponentSide = opposite[side];
 
     // Transposition lookup.
     if (depth > 0 && flags.hash && ply > 1) {
@@ -300,10 +328,12 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
         if (alpha > beta) return alpha;
     }
 
-    // Horizon and stand-pat.
-    const int16_t limit = iterationDepth == 1 ? 7 : 11;
-    if (ply > iterationDepth + limit) return s;
-    if (depth < 1 && s >= beta) return s;
+    // Horizon; a node without depth left tested it, and its stand-pat, on
+    // entry.
+    if (depth > 0) {
+        const int16_t limit = iterationDepth == 1 ? 7 : 11;
+        if (ply > iterationDepth + limit) return s;
+    }
 
     // Moves.
     if (ply > 1) {
@@ -352,7 +382,7 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
             searchMemory.expectedReply = static_cast<Move>(node.reply);
             int16_t childRepetitions = 0;
             ev.parentCheck[ply + 1] = inCheck ? kParentInCheck : kParentNotInCheck;
-            const int16_t childScore = SearchNode(
+            const int16_t childScore = EnterNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
                 static_cast<int16_t>(-alpha), childLine, childRepetitions);
@@ -411,4 +441,11 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
 
     if (depth > 0) Learn(side, ply, depth, best, beta, chosen);
     return best;
+}
+
+}  // namespace
+
+int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
+                   int16_t& repetitions) {
+    return EnterNode(side, ply, depth, alpha, beta, line, repetitions);
 }
