@@ -150,17 +150,25 @@ inline __m128i ScoresOfEight(const MoveNode* entries) {
 inline int FirstHighestOfMany(const MoveNode* list, int first, int last) {
     const __m128i lanePlaces = LaneEntries();
     __m128i best = ScoresOfEight(list + first);
-    __m128i place = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(first)));
-    auto take = [&](int at) {
-        const __m128i s = ScoresOfEight(list + at);
-        const __m128i here = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(at)));
+    __m128i here = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(first)));
+    __m128i place = here;
+    // A lane that meets a higher score takes the place it is at: the bits in
+    // which the two places differ are flipped where `higher` is set.
+    auto take = [&](const __m128i s) {
         const __m128i higher = _mm_cmpgt_epi16(s, best);
         best = _mm_max_epi16(best, s);
-        place = _mm_or_si128(_mm_and_si128(higher, here), _mm_andnot_si128(higher, place));
+        place = _mm_xor_si128(place, _mm_and_si128(higher, _mm_xor_si128(place, here)));
     };
+    const __m128i eight = _mm_set1_epi16(8);
     int at = first + 8;
-    for (; at + 7 <= last; at += 8) take(at);
-    if (at <= last) take(last - 7);
+    for (; at + 7 <= last; at += 8) {
+        here = _mm_add_epi16(here, eight);
+        take(ScoresOfEight(list + at));
+    }
+    if (at <= last) {
+        here = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(last - 7)));
+        take(ScoresOfEight(list + last - 7));
+    }
 
     __m128i top = _mm_max_epi16(best, _mm_shuffle_epi32(best, 0x4E));
     top = _mm_max_epi16(top, _mm_shuffle_epi32(top, 0xB1));
@@ -174,9 +182,8 @@ inline int FirstHighestOfMany(const MoveNode* list, int first, int last) {
     return static_cast<int16_t>(_mm_cvtsi128_si32(low));
 }
 
-}  // namespace
-
-void PickBest(int16_t first, int16_t last) {
+// PickBest, compiled into the move loop.
+[[gnu::always_inline]] inline void PickFirstHighest(int first, int last) {
     MoveNode* const list = moveBuffer;
     int bestAt = first;
     if (last - first >= 7) {
@@ -199,6 +206,12 @@ void PickBest(int16_t first, int16_t last) {
         list[first] = list[bestAt];
         list[bestAt] = swap;
     }
+}
+
+}  // namespace
+
+void PickBest(int16_t first, int16_t last) {
+    PickFirstHighest(first, last);
 }
 
 int16_t CountRepetitions() {
@@ -356,7 +369,8 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     Move childLine[kMaxPly];
 
     for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
-        if (ply > 1) PickBest(i, static_cast<int16_t>(plyStart[ply + 1] - 1));
+        // The last entry left needs no selection.
+        if (ply > 1 && i < plyStart[ply + 1] - 1) PickFirstHighest(i, plyStart[ply + 1] - 1);
         MoveNode& node = moveBuffer[i];
         const Move mv = MakeMoveWord(node.from, node.to);
         childLine[ply + 1] = 0;
