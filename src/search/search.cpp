@@ -152,12 +152,13 @@ inline int FirstHighestOfMany(const MoveNode* list, int first, int last) {
     __m128i best = ScoresOfEight(list + first);
     __m128i here = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(first)));
     __m128i place = here;
-    // A lane that meets a higher score takes the place it is at: the bits in
-    // which the two places differ are flipped where `higher` is set.
+    // A lane that meets a higher score takes the place it is at. That place
+    // is above every place the lane took before, so the larger of the two is
+    // the new one.
     auto take = [&](const __m128i s) {
         const __m128i higher = _mm_cmpgt_epi16(s, best);
         best = _mm_max_epi16(best, s);
-        place = _mm_xor_si128(place, _mm_and_si128(higher, _mm_xor_si128(place, here)));
+        place = _mm_max_epi16(place, _mm_and_si128(higher, here));
     };
     const __m128i eight = _mm_set1_epi16(8);
     int at = first + 8;
