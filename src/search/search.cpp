@@ -332,10 +332,19 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     // Transposition lookup.
     if (depth > 0 && flags.hash && ply > 1) {
         // Both may change alpha, beta, s and searchMemory.expectedReply; the
-        // file is asked only when the table missed.
-        if (!ProbeTable(side, depth, alpha, beta, s) && TransFileServes(depth)) {
-            ProbeFile(side, depth, alpha, beta, s);
+        // file is asked only when the table missed. They work on copies, so
+        // that the window and the score of the node need no address of their
+        // own and can stay in registers through the move loop.
+        int16_t probedAlpha = alpha;
+        int16_t probedBeta = beta;
+        int16_t probedScore = s;
+        if (!ProbeTable(side, depth, probedAlpha, probedBeta, probedScore) &&
+            TransFileServes(depth)) {
+            ProbeFile(side, depth, probedAlpha, probedBeta, probedScore);
         }
+        alpha = probedAlpha;
+        beta = probedBeta;
+        s = probedScore;
         line[ply] = searchMemory.expectedReply;
         line[ply + 1] = 0;
         if (beta == kExactHitBeta) return s;
