@@ -5,6 +5,7 @@
 #include "board/move_tables.h"
 #include "board/position_bookkeeping.h"
 #include "eval/bare_king.h"
+#include "eval/evaluate_node.h"
 #include "eval/king_term.h"
 #include "eval/pawn_term.h"
 #include "eval/piece_terms.h"
@@ -30,19 +31,6 @@ int16_t LatePhaseFor(int total) {
     if (total > 3600) return 0;
     if (total < 1400) return 10;
     return static_cast<int16_t>((3600 - total) / 220);
-}
-
-// Whether the node is worth the full score: always next to the root and
-// inside the nominal depth, never at the depth itself, and past it only when
-// the estimate lies near the window.
-bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t estimate) {
-    const int depth = iterationDepth;
-    if (ply == 1 || ply < depth) return true;
-    // Compared in full int width: a wide xwndw must widen the band, not wrap.
-    if (ply == depth + 1 || ply == depth + 2)
-        return alpha - ev.xwndw < estimate && estimate < beta + ev.xwndw;
-    if (ply > depth + 2) return alpha - 25 <= estimate && estimate <= beta + 25;
-    return false;
 }
 
 template <Side kScored>
@@ -75,122 +63,6 @@ int16_t TermOf(Square sq, Side sideToMove, const int16_t* paddedFiles) {
     }
 }
 
-// The two attack tests of a node whose parent the search has searched,
-// answered from the last move alone where that is exact: 0 or 1, or -1 (and
-// ownKingKnown false) when only the full test can tell.
-//
-// Before the last move the king of the side now to move was not attacked
-// (the parent would have been refused), nor was the mover's king when the
-// parent was not in check. A move of a man other than the king, and not an
-// en passant capture, changes what attacks a king only on the line through
-// its from-square and by what the man reaches from its to-square; those few
-// rays are looked at and nothing else.
-struct LastMoveAttacks {
-    int16_t moverKing = -1;  // can the side to move take the mover's king?
-    // Whether the last move is one whose rays tell if the side to move is in
-    // check (OwnKingAfterLastMove); asked only by a node that needs to know.
-    bool ownKingKnown = false;
-};
-
-// Whether the man of `side` (a kind other than the king) on t attacks the
-// king on `king`: 0 or 1.
-[[gnu::always_inline]] inline int16_t ArrivedManAttacks(Side side, PieceKind kind, Square t,
-                                                      Square king) {
-    const uint8_t reach = squareRelations.bits[t][king] & reachRelations[kind];
-    if (reach == 0) return 0;
-    if (kind == kPawn) {
-        const JumpRow& captures = jumpRows[moveClass[side][kPawn]][t];
-        for (int j = 0; j < captures.count; ++j)
-            if (captures.square[j] == king) return 1;
-        return 0;
-    }
-    if ((reach & kKnightJump) != 0) return 1;
-    return LineAttackToward(king, t, side);
-}
-
-// Whether `side` can take the mover's king on `king` after the mover, in
-// check before its move (from `from`, of a man other than the king, not en
-// passant), answered from the two last moves, or -1 when only the full test
-// can tell. The node two plies up was searched, so the king was not attacked
-// there; the move from it (side's, the one before the last) and the last one
-// changed what reaches the king only through the squares they emptied and by
-// the man that side's move brought: a man of side that attacks the king now
-// is that man, or the first man past one of the two emptied squares on a line
-// from the king. A castling or an en passant capture before the last move
-// empties more squares, and a king that moved there reaches by its steps:
-// those are left to the full test.
-int16_t MoverKingAfterCheck(Side side, Square king, Square from) {
-    const int n = pos.gameLength;
-    if (n < 2 || n >= kGameRecordSize) return -1;
-    const GameRecord& before = gameRecord[n - 1];
-    const auto f = static_cast<Square>(before.move >> 8);
-    const auto t = static_cast<Square>(before.move & 0xFF);
-    if (f >= kSquares || t >= kSquares || before.capturedSide == side) return -1;
-    // En passant steps 9 or 11 squares onto an empty square; no other pawn
-    // move steps an odd number onto one.
-    const bool mayBeEnPassant = before.capturedSide == kNeutral && ((t - f) & 1) != 0;
-    const auto& relation = squareRelations.bits;
-    int16_t attacked = 0;
-    if (pos.color[t] == side) {
-        const PieceKind arrived = pos.board[t];
-        if (arrived == kKing || (arrived == kPawn && mayBeEnPassant)) return -1;
-        attacked = ArrivedManAttacks(side, arrived, t, king);
-    } else if (mayBeEnPassant) {
-        // Taken on its square by the last move: what moved there is not known.
-        return -1;
-    }
-    if (attacked == 0 && (relation[f][king] & kAnyLine) != 0)
-        attacked = LineAttackToward(king, f, side);
-    if (attacked == 0 && (relation[from][king] & kAnyLine) != 0)
-        attacked = LineAttackToward(king, from, side);
-    return attacked;
-}
-
-LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply, Square enemyKing) {
-    LastMoveAttacks result;
-    const int16_t parent = ev.parentCheck[ply];
-    const Square f = pos.lastMoveFrom;
-    const Square t = pos.lastMoveTo;
-    if (parent == kParentUnknown || f < 0 || t < 0) return result;
-    const PieceKind mover = pos.board[t];
-    if (mover == kKing) return result;
-    // A pawn moves by 9, 10, 11 or 20 squares: by an odd number only when it
-    // changes file.
-    if (mover == kPawn && ((t - f) & 1) != 0) {
-        // A pawn's diagonal move onto an empty square was en passant: it
-        // emptied a third square. The game record tells.
-        const int16_t n = pos.gameLength;
-        if (n <= 0 || n >= kGameRecordSize || gameRecord[n].capturedSide == kNeutral) return result;
-    }
-    const auto& relation = squareRelations.bits;
-
-    if (parent == kParentNotInCheck) {
-        result.moverKing = (relation[f][enemyKing] & kAnyLine) != 0
-                               ? LineAttackToward(enemyKing, f, side)
-                               : int16_t{0};
-    } else if (ply >= 3) {
-        // The mover was in check; the node two plies up was searched too.
-        result.moverKing = MoverKingAfterCheck(side, enemyKing, f);
-    }
-
-    result.ownKingKnown = true;
-    return result;
-}
-
-// Whether the side to move is in check, after a last move for which
-// AttacksAfterLastMove found ownKingKnown.
-int16_t OwnKingAfterLastMove(Side side, Square ownKing) {
-    const Square f = pos.lastMoveFrom;
-    const Square t = pos.lastMoveTo;
-    const PieceKind mover = pos.board[t];
-    const Side moverSide = opposite[side];
-    const auto& relation = squareRelations.bits;
-    int16_t attacked = 0;
-    if ((relation[f][ownKing] & kAnyLine) != 0) attacked = LineAttackToward(ownKing, f, moverSide);
-    if (attacked == 0) attacked = ArrivedManAttacks(moverSide, mover, t, ownKing);
-    return attacked;
-}
-
 // The sum of the terms of kScored's men, each also stored in squareValue.
 // The sum wraps to 16 bits once at the end, as it would after every man.
 template <Side kScored>
@@ -214,54 +86,63 @@ int SideTerms(Side sideToMove) {
 
 int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_t incrementalScore,
                      int16_t& bareKingFlag, int16_t& inCheck) {
-    const Side opponent = opposite[side];
-    int16_t s = static_cast<int16_t>(pos.material[side] - pos.material[opponent] -
-                                     ev.positionalScore[ply - 1] - incrementalScore);
-    ev.hangingCount[0] = ev.hangingCount[1] = 0;
-
-    const bool whiteBare = pos.material[kWhite] == kBareKingMaterial &&
-                           (pos.pawnMaterial[kBlack] == 0 || PieceMaterialOf(kBlack) == 0);
-    const bool blackBare = pos.material[kBlack] == kBareKingMaterial &&
-                           (pos.pawnMaterial[kWhite] == 0 || PieceMaterialOf(kWhite) == 0);
-    bareKingFlag = (whiteBare || blackBare) ? 1 : 0;
-
-    const Square ownKing = pos.pieceList[side][0];
-    const Square enemyKing = pos.pieceList[opponent][0];
-    const LastMoveAttacks known = AttacksAfterLastMove(side, ply, enemyKing);
-    const bool kingCapture =
-        known.moverKing >= 0 ? known.moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
-    if (!bareKingFlag && WantsFullScore(ply, alpha, beta, s)) {
-        // The attack test tells whether the king can be taken just as the
-        // attack map would, and a node that ends there needs no map.
-        if (kingCapture) return static_cast<int16_t>(10001 - ply);
-        SettlePieceLists();
-        FillAttackMaps(ev.attacks[kWhite], ev.attacks[kBlack]);
-        inCheck = ev.attacks[opponent][ownKing] > 0 ? 1 : 0;
-        FullScore(side, s);
-    } else {
-        if (kingCapture) return static_cast<int16_t>(10001 - ply);
-        inCheck = known.ownKingKnown ? OwnKingAfterLastMove(side, ownKing)
-                                     : SquareAttacked(ownKing, opponent);
-        if (bareKingFlag) {
-            SettlePieceLists();
-            BareKingScore(side, s);
-        }
-    }
-
-    ev.positionalScore[ply] = static_cast<int16_t>(s - pos.material[side] + pos.material[opponent]);
-    // Before the first move of a search lastMoveTo is -1: no man is known to
-    // have given the check, so nothing is recorded.
-    ev.checkingPiece[ply - 1] =
-        (inCheck && pos.lastMoveTo >= 0) ? pos.pieceIndex[pos.lastMoveTo] : int16_t{0};
-    return BoundStaticScore(s);
+    const NodeScore r = ScoreNode(side, ply, alpha, beta, incrementalScore);
+    bareKingFlag = r.bareKing;
+    // A king that can be taken ends the evaluation before the check test:
+    // inCheck is then left as it was.
+    if (r.score != 10001 - ply) inCheck = r.inCheck;
+    return r.score;
 }
 
-int16_t BoundStaticScore(int16_t score) {
-    if (score > kStaticScoreKnee)
-        return static_cast<int16_t>(kStaticScoreKnee + (score - kStaticScoreKnee) / 32);
-    if (score < -kStaticScoreKnee)
-        return static_cast<int16_t>(-kStaticScoreKnee + (score + kStaticScoreKnee) / 32);
-    return score;
+// Whether `side` can take the mover's king on `king` after the mover, in
+// check before its move (from `from`, of a man other than the king, not en
+// passant), answered from the two last moves, or -1 when only the full test
+// can tell. The node two plies up was searched, so the king was not attacked
+// there; the move from it (side's, the one before the last) and the last one
+// changed what reaches the king only through the squares they emptied and by
+// the man that side's move brought: a man of side that attacks the king now
+// is that man, or the first man past one of the two emptied squares on a line
+// from the king. A castling or an en passant capture before the last move
+// empties more squares, and a king that moved there reaches by its steps:
+// those are left to the full test.
+int16_t node_eval_detail::MoverKingAfterCheck(Side side, Square king, Square from) {
+    const int n = pos.gameLength;
+    if (n < 2 || n >= kGameRecordSize) return -1;
+    const GameRecord& before = gameRecord[n - 1];
+    const auto f = static_cast<Square>(before.move >> 8);
+    const auto t = static_cast<Square>(before.move & 0xFF);
+    if (f >= kSquares || t >= kSquares || before.capturedSide == side) return -1;
+    // En passant steps 9 or 11 squares onto an empty square; no other pawn
+    // move steps an odd number onto one.
+    const bool mayBeEnPassant = before.capturedSide == kNeutral && ((t - f) & 1) != 0;
+    const auto& relation = squareRelations.bits;
+    int16_t attacked = 0;
+    if (pos.color[t] == side) {
+        const PieceKind arrived = pos.board[t];
+        if (arrived == kKing || (arrived == kPawn && mayBeEnPassant)) return -1;
+        attacked = node_eval_detail::ArrivedManAttacks(side, arrived, t, king);
+    } else if (mayBeEnPassant) {
+        // Taken on its square by the last move: what moved there is not known.
+        return -1;
+    }
+    if (attacked == 0 && (relation[f][king] & kAnyLine) != 0)
+        attacked = LineAttackToward(king, f, side);
+    if (attacked == 0 && (relation[from][king] & kAnyLine) != 0)
+        attacked = LineAttackToward(king, from, side);
+    return attacked;
+}
+
+int16_t node_eval_detail::ScoreInFull(Side side, Square ownKing, int16_t& score) {
+    SettlePieceLists();
+    FillAttackMaps(ev.attacks[kWhite], ev.attacks[kBlack]);
+    const int16_t inCheck = ev.attacks[opposite[side]][ownKing] > 0 ? 1 : 0;
+    FullScore(side, score);
+    return inCheck;
+}
+
+void node_eval_detail::ScoreBareKing(Side side, int16_t& score) {
+    SettlePieceLists();
+    BareKingScore(side, score);
 }
 
 void FullScore(Side side, int16_t& score) {

@@ -102,7 +102,13 @@ constexpr int16_t kStaticScoreKnee = 8000;
 
 // `score` with everything beyond +-kStaticScoreKnee squeezed 32 to 1, so that
 // it keeps its order but never goes beyond +-8774.
-int16_t BoundStaticScore(int16_t score);
+inline int16_t BoundStaticScore(int16_t score) {
+    if (score > kStaticScoreKnee)
+        return static_cast<int16_t>(kStaticScoreKnee + (score - kStaticScoreKnee) / 32);
+    if (score < -kStaticScoreKnee)
+        return static_cast<int16_t>(-kStaticScoreKnee + (score + kStaticScoreKnee) / 32);
+    return score;
+}
 
 // The full score of the position for `side`. Reads both rows of the attack
 // map, which the caller fills first; refreshes squareValue of every man and

@@ -9,6 +9,7 @@
 #include "board/movegen.h"
 #include "board/search_memory.h"
 #include "eval/evaluate.h"
+#include "eval/evaluate_node.h"
 #include "frame/flags.h"
 #include "search/driver.h"
 #include "search/front_end.h"
@@ -36,7 +37,8 @@ constexpr int16_t KingCaptureScore(int16_t ply) {
 
 // The depth rules: check, pawn-to-seventh and recapture extensions above
 // the horizon, and the few cases below it that earn one more full-width ply.
-int16_t ExtendDepth(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, int16_t s,
+[[gnu::always_inline]] inline int16_t ExtendDepth(Side side, int16_t ply, int16_t depth, int16_t alpha,
+                                                  int16_t beta, int16_t s,
                     int16_t inCheck) {
     if (depth > 0) {
         if (inCheck) {
@@ -148,17 +150,26 @@ inline __m128i ScoresOfEight(const MoveNode* entries) {
 inline int FirstHighestOfMany(const MoveNode* list, int first, int last) {
     const __m128i lanePlaces = LaneEntries();
     __m128i best = ScoresOfEight(list + first);
-    __m128i place = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(first)));
-    auto take = [&](int at) {
-        const __m128i s = ScoresOfEight(list + at);
-        const __m128i here = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(at)));
+    __m128i here = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(first)));
+    __m128i place = here;
+    // A lane that meets a higher score takes the place it is at. That place
+    // is above every place the lane took before, so the larger of the two is
+    // the new one.
+    auto take = [&](const __m128i s) {
         const __m128i higher = _mm_cmpgt_epi16(s, best);
         best = _mm_max_epi16(best, s);
-        place = _mm_or_si128(_mm_and_si128(higher, here), _mm_andnot_si128(higher, place));
+        place = _mm_max_epi16(place, _mm_and_si128(higher, here));
     };
+    const __m128i eight = _mm_set1_epi16(8);
     int at = first + 8;
-    for (; at + 7 <= last; at += 8) take(at);
-    if (at <= last) take(last - 7);
+    for (; at + 7 <= last; at += 8) {
+        here = _mm_add_epi16(here, eight);
+        take(ScoresOfEight(list + at));
+    }
+    if (at <= last) {
+        here = _mm_add_epi16(lanePlaces, _mm_set1_epi16(static_cast<int16_t>(last - 7)));
+        take(ScoresOfEight(list + last - 7));
+    }
 
     __m128i top = _mm_max_epi16(best, _mm_shuffle_epi32(best, 0x4E));
     top = _mm_max_epi16(top, _mm_shuffle_epi32(top, 0xB1));
@@ -172,9 +183,8 @@ inline int FirstHighestOfMany(const MoveNode* list, int first, int last) {
     return static_cast<int16_t>(_mm_cvtsi128_si32(low));
 }
 
-}  // namespace
-
-void PickBest(int16_t first, int16_t last) {
+// PickBest, compiled into the move loop.
+[[gnu::always_inline]] inline void PickFirstHighest(int first, int last) {
     MoveNode* const list = moveBuffer;
     int bestAt = first;
     if (last - first >= 7) {
@@ -197,6 +207,12 @@ void PickBest(int16_t first, int16_t last) {
         list[first] = list[bestAt];
         list[bestAt] = swap;
     }
+}
+
+}  // namespace
+
+void PickBest(int16_t first, int16_t last) {
+    PickFirstHighest(first, last);
 }
 
 int16_t CountRepetitions() {
@@ -253,8 +269,17 @@ int32_t RootBudgetExtension(int16_t best, int16_t alpha, int16_t previousScore, 
     return 5 * budget;
 }
 
-int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
-                   int16_t& repetitions) {
+namespace {
+
+int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
+                    int16_t& repetitions, int16_t s, int16_t inCheck, int16_t bareKing);
+
+// The start of every node, up to the point where it knows it goes on to its
+// moves: the repetition test, the static score, the depth rules and, below
+// the horizon, the stand-pat. It is compiled into the move loop of the
+// parent, so that the many nodes that end here cost no call of their own.
+[[gnu::always_inline]] inline int16_t EnterNode(Side side, int16_t ply, int16_t depth, int16_t alpha,
+                                                int16_t beta, Move* line, int16_t& repetitions) {
     ++nodeCount;
     const Side opponentSide = opposite[side];
 
@@ -276,9 +301,9 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
     }
 
     // Static score.
-    int16_t bareKing = 0;
-    int16_t inCheck = 0;
-    int16_t s = EvaluateNode(side, ply, alpha, beta, incrementalScore, bareKing, inCheck);
+    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore);
+    const int16_t s = scored.score;
+    const int16_t inCheck = scored.inCheck;
     if (s > kIllegalScore) {
         repetitions = 0;  // no draw rule holds for a position that is not one
         line[ply] = 0;
@@ -287,23 +312,51 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
 
     depth = ExtendDepth(side, ply, depth, alpha, beta, s, inCheck);
 
+    // Horizon and stand-pat of a node without depth left (no table lookup
+    // comes before them there).
+    if (depth < 1) {
+        const int16_t limit = iterationDepth == 1 ? 7 : 11;
+        if (ply > iterationDepth + limit) return s;
+        if (s >= beta) return s;
+    }
+    return SearchMoves(side, ply, depth, alpha, beta, line, repetitions, s, inCheck,
+                       scored.bareKing);
+}
+
+// The rest of a node: the table, the moves and the loop over them.
+[[gnu::noinline]] int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha,
+                                      int16_t beta, Move* line, int16_t& repetitions, int16_t s,
+                                      int16_t inCheck, int16_t bareKing) {
+    const Side opponentSide = opposite[side];
+
     // Transposition lookup.
     if (depth > 0 && flags.hash && ply > 1) {
         // Both may change alpha, beta, s and searchMemory.expectedReply; the
-        // file is asked only when the table missed.
-        if (!ProbeTable(side, depth, alpha, beta, s) && TransFileServes(depth)) {
-            ProbeFile(side, depth, alpha, beta, s);
+        // file is asked only when the table missed. They work on copies, so
+        // that the window and the score of the node need no address of their
+        // own and can stay in registers through the move loop.
+        int16_t probedAlpha = alpha;
+        int16_t probedBeta = beta;
+        int16_t probedScore = s;
+        if (!ProbeTable(side, depth, probedAlpha, probedBeta, probedScore) &&
+            TransFileServes(depth)) {
+            ProbeFile(side, depth, probedAlpha, probedBeta, probedScore);
         }
+        alpha = probedAlpha;
+        beta = probedBeta;
+        s = probedScore;
         line[ply] = searchMemory.expectedReply;
         line[ply + 1] = 0;
         if (beta == kExactHitBeta) return s;
         if (alpha > beta) return alpha;
     }
 
-    // Horizon and stand-pat.
-    const int16_t limit = iterationDepth == 1 ? 7 : 11;
-    if (ply > iterationDepth + limit) return s;
-    if (depth < 1 && s >= beta) return s;
+    // Horizon; a node without depth left tested it, and its stand-pat, on
+    // entry.
+    if (depth > 0) {
+        const int16_t limit = iterationDepth == 1 ? 7 : 11;
+        if (ply > iterationDepth + limit) return s;
+    }
 
     // Moves.
     if (ply > 1) {
@@ -326,7 +379,8 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
     Move childLine[kMaxPly];
 
     for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
-        if (ply > 1) PickBest(i, static_cast<int16_t>(plyStart[ply + 1] - 1));
+        // The last entry left needs no selection.
+        if (ply > 1 && i < plyStart[ply + 1] - 1) PickFirstHighest(i, plyStart[ply + 1] - 1);
         MoveNode& node = moveBuffer[i];
         const Move mv = MakeMoveWord(node.from, node.to);
         childLine[ply + 1] = 0;
@@ -352,7 +406,7 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
             searchMemory.expectedReply = static_cast<Move>(node.reply);
             int16_t childRepetitions = 0;
             ev.parentCheck[ply + 1] = inCheck ? kParentInCheck : kParentNotInCheck;
-            const int16_t childScore = SearchNode(
+            const int16_t childScore = EnterNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
                 static_cast<int16_t>(-alpha), childLine, childRepetitions);
@@ -411,4 +465,11 @@ int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t
 
     if (depth > 0) Learn(side, ply, depth, best, beta, chosen);
     return best;
+}
+
+}  // namespace
+
+int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
+                   int16_t& repetitions) {
+    return EnterNode(side, ply, depth, alpha, beta, line, repetitions);
 }

@@ -23,12 +23,19 @@ int16_t ProbeTable(Side side, int16_t depth, int16_t& alpha, int16_t& beta, int1
     const uint32_t home = HomeSlot();
     // The walk stops on the first slot with the position; a slot with the
     // position but too little depth is a miss, the later ones are not read.
+    const uint32_t check = pos.positionCheck;
     TableEntry* slot = &half[home];
-    for (int16_t step = 0; step <= probeLimit; ++step) {
-        slot = &half[SlotAfter(home, step)];
-        if (slot->check == pos.positionCheck) break;
+    if (home + probeLimit < kTableHalf) {
+        // No wrap past the end of the half: the slots follow in memory.
+        TableEntry* const lastSlot = slot + (probeLimit > 0 ? probeLimit : 0);
+        while (slot->check != check && slot != lastSlot) ++slot;
+    } else {
+        for (int16_t step = 0; step <= probeLimit; ++step) {
+            slot = &half[SlotAfter(home, step)];
+            if (slot->check == check) break;
+        }
     }
-    if (slot->check != pos.positionCheck || slot->depth < depth) return 0;
+    if (slot->check != check || slot->depth < depth) return 0;
 
     searchMemory.expectedReply = slot->move;
     if (slot->bounds & kExactBound) {
@@ -45,14 +52,21 @@ void StoreInTable(Side side, int16_t score, int16_t depth, int16_t alpha, int16_
     const uint32_t home = HomeSlot();
     // Passes over slots that hold other positions searched deeper; the same
     // position is always overwritten, whatever its depth.
+    const uint32_t check = pos.positionCheck;
     TableEntry* slot = &half[home];
-    for (int16_t step = 0; step <= probeLimit; ++step) {
-        slot = &half[SlotAfter(home, step)];
-        if (slot->check == pos.positionCheck || slot->depth <= depth) break;
+    if (home + probeLimit < kTableHalf) {
+        // No wrap past the end of the half: the slots follow in memory.
+        TableEntry* const lastSlot = slot + (probeLimit > 0 ? probeLimit : 0);
+        while (slot->check != check && slot->depth > depth && slot != lastSlot) ++slot;
+    } else {
+        for (int16_t step = 0; step <= probeLimit; ++step) {
+            slot = &half[SlotAfter(home, step)];
+            if (slot->check == check || slot->depth <= depth) break;
+        }
     }
-    if (slot->check != pos.positionCheck && slot->depth > depth) return;
+    if (slot->check != check && slot->depth > depth) return;
 
-    slot->check = pos.positionCheck;
+    slot->check = check;
     slot->depth = static_cast<uint8_t>(depth);
     slot->score = score;
     slot->move = move;
