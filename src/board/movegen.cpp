@@ -319,13 +319,13 @@ inline void ManMoves(MoveNode*& out, Mover& m, int s, const PawnSteps* pawns, si
 }
 
 // Captures of a one-step row: pawn captures, knight jumps, king steps.
-inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, int16_t tableKind) {
+inline void AddCapturesByJumps(int& end, int16_t row, size_t s, Side otherSide, int16_t tableKind) {
     const Position& p = pos;
     const JumpRow& jumps = jumpRows[row][s];
     for (int j = 0; j < jumps.count; ++j) {
         const size_t u = jumps.square[j];
         if (p.color[u] == otherSide)
-            Emit(end, s, static_cast<Square>(u),
+            Emit(end, static_cast<Square>(s), static_cast<Square>(u),
                  static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind),
                  kCaptureFlag);
     }
@@ -336,18 +336,21 @@ inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, 
 // before the ray does. Every square has room for the kind's four or eight
 // rays, the missing ones empty, so the rays are tested without a count.
 template <int16_t t>
-inline void AddCapturesBySlides(int& end, Square s, Side otherSide, const SquareSet& enemy) {
+inline void AddCapturesBySlides(int& end, size_t s, Side otherSide, const SquareSet& enemy) {
     constexpr int kRays = t == kQueen ? 8 : 4;
-    const SlideRays& rays = slideRays[t - kBishop][s];
+    const SlideRays* rays = &slideRays[t - kBishop][s];
+    // Held in one register for all the rays: the compiler would otherwise
+    // form the address anew for every ray.
+    asm("" : "+r"(rays));
     const Position& p = pos;
-    const uint8_t* squares = nextSquare[t][s];
 #pragma GCC unroll 8
     for (int r = 0; r < kRays; ++r) {
-        if (!Meets(rays.ray[r], enemy)) continue;
-        size_t u = rays.first[r];
+        if (!Meets(rays->ray[r], enemy)) continue;
+        const uint8_t* squares = nextSquare[t][s];
+        size_t u = rays->first[r];
         while (p.color[u] == kNeutral) u = squares[u];
         if (p.color[u] == otherSide)
-            Emit(end, s, static_cast<Square>(u),
+            Emit(end, static_cast<Square>(s), static_cast<Square>(u),
                  static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - t),
                  kCaptureFlag);
     }
@@ -463,29 +466,36 @@ void CaptureList(Side side, int16_t ply) {
     enemy.high |= kPushMark;
     const SquareSet* const* reach = reachOf[side];
     const int16_t pawnRow = moveClass[side][kPawn];
-    const int16_t* list = p.pieceList[side];
-    const int lastMan = p.lastPiece[side];
+    const int16_t* man = p.pieceList[side];
+    const int16_t* const stop = man + p.lastPiece[side] + 1;
 
     // Most men have no man of the other side within reach even on an empty
-    // board: one test of their set passes over them.
-    for (int i = 0; i <= lastMan; ++i) {
-        const Square s = list[i];
-        const PieceKind kind = p.board[s];
-        if (!Meets(reach[kind][s], enemy)) continue;
+    // board: one test of their set passes over them. The list always holds
+    // the king.
+    const uint64_t low = enemy.low;
+    const uint64_t high = enemy.high;
+    do {
+        // Unsigned and as wide as a pointer: they index without a sign
+        // extension, and no 16-bit copy is kept beside them.
+        const size_t s = static_cast<uint16_t>(*man);
+        const size_t kind = static_cast<uint16_t>(p.board[s]);
+        const SquareSet& set = reach[kind][s];
+        if (((set.low & low) | (set.high & high)) == 0) continue;
         switch (kind) {
             case kPawn:
-                if (RankOf(s) == seventhRank[side]) {
+                if (RankOf(static_cast<Square>(s)) == seventhRank[side]) {
                     constexpr int16_t kQueenPromotion = kPromotionFlag | kQueen;
                     const uint8_t* jumps = nextRay[pawnRow][s];
                     int u = jumps[s];
                     for (int j = 0; j < 2; ++j) {
                         if (p.color[u] == otherSide)
-                            Emit(end, s, static_cast<Square>(u), 1100,
+                            Emit(end, static_cast<Square>(s), static_cast<Square>(u), 1100,
                                  static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
                         u = jumps[u];
                     }
                     u = nextSquare[pawnRow][s][s];
-                    if (p.color[u] == kNeutral) Emit(end, s, static_cast<Square>(u), 1100, kQueenPromotion);
+                    if (p.color[u] == kNeutral)
+                        Emit(end, static_cast<Square>(s), static_cast<Square>(u), 1100, kQueenPromotion);
                 } else {
                     AddCapturesByJumps(end, pawnRow, s, otherSide, kPawn);
                 }
@@ -515,8 +525,10 @@ void CaptureList(Side side, int16_t ply) {
                 if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
                 break;
             default:
-                break;
+                // No other kind stands on a square of the list, and the empty
+                // and the unused kinds have empty sets: never reached.
+                __builtin_unreachable();
         }
-    }
+    } while (++man != stop);
     plyStart[ply + 1] = static_cast<int16_t>(end);
 }
