@@ -155,11 +155,20 @@ static_assert(offsetof(MoveNode, to) == 2 && offsetof(MoveNode, score) == 4 &&
 static_assert((HistoryIndex(77, 0, true) | 79) == HistoryIndex(77, 79, true),
               "a move's history key is its man's key with the to-square in the low bits");
 
+// The to-square of an entry, in its place in the entry's first word.
+struct ToWords {
+    uint64_t of[kSquares];
+    constexpr ToWords() : of() {
+        for (int q = 0; q < kSquares; ++q) of[q] = static_cast<uint64_t>(q) << 16;
+    }
+};
+constexpr ToWords toWords;
+
 // The first word of an entry for a move to u with the value v (the score
 // before the offset, which keeps every score of MoveList below zero and
 // above -32768: v lies between -9 and about 5000).
 inline uint64_t Head(const Mover& m, size_t u, int v) {
-    return m.head + (static_cast<uint64_t>(u) << 16) + (static_cast<uint64_t>(static_cast<int64_t>(v)) << 32);
+    return m.head + toWords.of[u] + (static_cast<uint64_t>(static_cast<int64_t>(v)) << 32);
 }
 
 template <bool checked>
@@ -168,7 +177,10 @@ inline void Store(MoveNode*& out, const Mover& m, uint64_t head, int16_t flags) 
         if (out >= m.limit) return;
     }
     std::memcpy(out, &head, sizeof head);
-    out->flags = flags;
+    // The reply (0 again) and the flags as one 32-bit word: a constant
+    // flags word is then stored as it is.
+    const uint32_t tail = static_cast<uint32_t>(static_cast<uint16_t>(flags)) << 16;
+    std::memcpy(&out->reply, &tail, sizeof tail);
     ++out;
 }
 
@@ -296,25 +308,39 @@ constexpr int kMostMovesOfOneMan = 30;
 
 // Appends the moves of the man on s, scored without the ordering references.
 template <bool checked>
-inline void ManMoves(MoveNode*& out, Mover& m, int s, const PawnSteps* pawns, size_t epTarget) {
-    const PieceKind kind = pos.board[s];
-    m.from = static_cast<size_t>(s);
-    m.kind = kind;
-    m.historyKey = static_cast<size_t>(HistoryIndex(static_cast<Square>(s), 0, false)) | m.sideKey;
-    m.head = static_cast<uint64_t>(s) | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
+inline void ManMoves(MoveNode*& out, Mover& m, size_t s, const PawnSteps* pawns, size_t epTarget) {
+    const size_t kind = static_cast<uint16_t>(pos.board[s]);
+    m.from = s;
+    m.kind = static_cast<int>(kind);
+    static_assert(HistoryIndex(1, 0, false) == 1 << 6);
+    m.historyKey = s << 6 | m.sideKey;
+    m.head = s | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
     // Tested by the most frequent kind first: pawns are about half the men.
     if (kind == kPawn) {
         PawnMoves<checked>(out, m, pawns[s], epTarget);
-    } else if (static_cast<unsigned>(kind - kBishop) <= kQueen - kBishop) {
-        WalkRow<checked>(out, nextSquare[kind][s], nextRay[kind][s], m);
-    } else if (kind == kKnight || kind == kKing) {
-        WalkJumps<checked>(out, jumpRows[kind][s], m);
-    } else if (kind == kCardinal) {
-        WalkRow<checked>(out, nextSquare[kBishop][s], nextRay[kBishop][s], m);
-        WalkJumps<checked>(out, jumpRows[kKnight][s], m);
-    } else if (kind == kMarshal) {
-        WalkRow<checked>(out, nextSquare[kRook][s], nextRay[kRook][s], m);
-        WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+        return;
+    }
+    switch (kind) {
+        case kBishop:
+        case kRook:
+        case kQueen:
+            WalkRow<checked>(out, nextSquare[kind][s], nextRay[kind][s], m);
+            break;
+        case kKnight:
+        case kKing:
+            WalkJumps<checked>(out, jumpRows[kind][s], m);
+            break;
+        case kCardinal:
+            WalkRow<checked>(out, nextSquare[kBishop][s], nextRay[kBishop][s], m);
+            WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+            break;
+        case kMarshal:
+            WalkRow<checked>(out, nextSquare[kRook][s], nextRay[kRook][s], m);
+            WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+            break;
+        default:
+            // Only men stand on the squares of the piece list.
+            __builtin_unreachable();
     }
 }
 
@@ -396,15 +422,17 @@ void MoveList(Side side, int16_t ply) {
     const int lastMan = p.lastPiece[side];
     MoveNode* out = buffer + end;
     const int16_t* list = p.pieceList[side];
+    // Squares read unsigned: they index without a sign extension.
+    const uint16_t* const men = reinterpret_cast<const uint16_t*>(list);
     if (out + kMostMovesOfOneMan * (lastMan + 1) <= m.limit) {
         for (int i = lastMan; i >= 0; --i) {
             first[i] = out;
-            ManMoves<false>(out, m, list[i], pawns, epTarget);
+            ManMoves<false>(out, m, men[i], pawns, epTarget);
         }
     } else {
         for (int i = lastMan; i >= 0; --i) {
             first[i] = out;
-            ManMoves<true>(out, m, list[i], pawns, epTarget);
+            ManMoves<true>(out, m, men[i], pawns, epTarget);
         }
     }
     MoveNode* const menEnd = out;
