@@ -145,7 +145,6 @@ struct Mover {
     size_t from;
     int kind;            // the man itself: a capture's value subtracts its kind
     size_t historyKey;   // HistoryIndex(from, 0, ...); a move's key is historyKey | to
-    size_t sideKey;      // HistoryIndex(0, 0, ...): the mover's side
     size_t lastMoveTo;   // a capture there is worth 500 more; beyond the squares when none
     int otherSide;
 };
@@ -312,8 +311,7 @@ inline void ManMoves(MoveNode*& out, Mover& m, size_t s, const PawnSteps* pawns,
     const size_t kind = static_cast<uint16_t>(pos.board[s]);
     m.from = s;
     m.kind = static_cast<int>(kind);
-    static_assert(HistoryIndex(1, 0, false) == 1 << 6);
-    m.historyKey = s << 6 | m.sideKey;
+    m.historyKey = pawns[s].historyKey;
     m.head = s | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
     // Tested by the most frequent kind first: pawns are about half the men.
     if (kind == kPawn) {
@@ -414,7 +412,6 @@ void MoveList(Side side, int16_t ply) {
         RankOf(p.epSquare) == (side == kWhite ? 5 : 2) ? static_cast<size_t>(p.epSquare) : ~size_t{0};
     MoveNode* const buffer = moveBuffer;
     Mover m{buffer + kMoveBufferSize, history, p.color, 0, 0, 0, 0,
-            static_cast<size_t>(HistoryIndex(0, 0, otherSide == kWhite)),
             static_cast<size_t>(static_cast<ptrdiff_t>(p.lastMoveTo)), otherSide};
     const PawnSteps* pawns = pawnSteps[side];
     // Where each man's entries start, by its place in the piece list.

@@ -64,11 +64,15 @@ extern const SquareSet* reachOf[2][kKinds];
 
 // A pawn's squares from one square, as its rows of the move tables give them
 // (the square itself where a row has no further square): the push, the
-// square after the push, and the two capture squares.
+// square after the push, and the two capture squares. Beside them the history
+// key of every man's moves from the square, HistoryIndex(square, 0, side is
+// Black): the move generator reads it from here, where it reads the pawn's
+// squares, and keeps no register for the side's part of the key.
 struct PawnSteps {
     uint8_t push;
     uint8_t secondPush;  // nextSquare after the push
     uint8_t take[2];
+    uint16_t historyKey;
 };
 // Indexed by side and square.
 extern PawnSteps pawnSteps[2][kSquares];
