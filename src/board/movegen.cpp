@@ -355,6 +355,32 @@ inline void AddCapturesByJumps(int& end, int16_t row, size_t s, Side otherSide, 
     }
 }
 
+// Captures of a one-step row whose squares hold the men hitLow and hitHigh
+// (a SquareSet's two words, not both empty) of the other side: the row's
+// squares are its set of reachSets, so one man there is the one capture, taken
+// without a walk; more are taken in the order of the row.
+inline void AddCapturesOfHits(int& end, int16_t row, size_t s, Side otherSide, int16_t tableKind,
+                              uint64_t hitLow, uint64_t hitHigh) {
+    size_t u;
+    if (hitHigh == 0 && (hitLow & (hitLow - 1)) == 0)
+        u = static_cast<size_t>(__builtin_ctzll(hitLow));
+    else if (hitLow == 0 && (hitHigh & (hitHigh - 1)) == 0)
+        u = 64 + static_cast<size_t>(__builtin_ctzll(hitHigh));
+    else
+        return AddCapturesByJumps(end, row, s, otherSide, tableKind);
+    const Position& p = pos;
+    Emit(end, static_cast<Square>(s), static_cast<Square>(u),
+         static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind), kCaptureFlag);
+}
+
+// The knight half of a compound man: like a knight, only with a man in reach.
+inline void KnightHalfCaptures(int& end, size_t s, Side otherSide, const SquareSet& enemy) {
+    const SquareSet& jumps = reachSets[kKnight][s];
+    const uint64_t hitLow = jumps.low & enemy.low;
+    const uint64_t hitHigh = jumps.high & enemy.high;
+    if ((hitLow | hitHigh) != 0) AddCapturesOfHits(end, kKnight, s, otherSide, kKnight, hitLow, hitHigh);
+}
+
 // Captures of a pure slider's rays (t = bishop, rook or queen) from s: only a
 // ray that holds a man of the other side is walked, and its walk ends at a man
 // before the ray does. Every square has room for the kind's four or eight
@@ -506,6 +532,12 @@ void CaptureList(Side side, int16_t ply) {
         const size_t kind = static_cast<uint16_t>(p.board[s]);
         const SquareSet& set = reach[kind][s];
         if (((set.low & low) | (set.high & high)) == 0) continue;
+        // The men within reach, read again where they are needed: kept from
+        // the test above, they would cost every man register copies.
+        const SquareSet* again = &set;
+        asm("" : "+r"(again));
+        const auto hitLow = [&] { return again->low & low; };
+        const auto hitHigh = [&] { return again->high & high; };
         switch (kind) {
             case kPawn:
                 if (RankOf(static_cast<Square>(s)) == seventhRank[side]) {
@@ -522,14 +554,14 @@ void CaptureList(Side side, int16_t ply) {
                     if (p.color[u] == kNeutral)
                         Emit(end, static_cast<Square>(s), static_cast<Square>(u), 1100, kQueenPromotion);
                 } else {
-                    AddCapturesByJumps(end, pawnRow, s, otherSide, kPawn);
+                    AddCapturesOfHits(end, pawnRow, s, otherSide, kPawn, hitLow(), hitHigh());
                 }
                 break;
             case kKnight:
-                AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                AddCapturesOfHits(end, kKnight, s, otherSide, kKnight, hitLow(), hitHigh());
                 break;
             case kKing:
-                AddCapturesByJumps(end, kKing, s, otherSide, kKing);
+                AddCapturesOfHits(end, kKing, s, otherSide, kKing, hitLow(), hitHigh());
                 break;
             case kBishop:
                 AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
@@ -542,12 +574,11 @@ void CaptureList(Side side, int16_t ply) {
                 break;
             case kCardinal:
                 AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
-                // The knight half, like a knight, only with a man in reach.
-                if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                KnightHalfCaptures(end, s, otherSide, enemy);
                 break;
             case kMarshal:
                 AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
-                if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                KnightHalfCaptures(end, s, otherSide, enemy);
                 break;
             default:
                 // No other kind stands on a square of the list, and the empty
