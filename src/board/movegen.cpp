@@ -32,6 +32,19 @@ inline void Emit(int& end, Square from, Square to, int16_t score, int16_t flags)
     ++end;
 }
 
+// CaptureList writes through a pointer and drops an entry at or beyond the
+// end of the buffer.
+struct CaptureOut {
+    MoveNode* at;
+    MoveNode* limit;
+};
+
+inline void Put(CaptureOut& out, size_t from, size_t to, int score, int16_t flags) {
+    if (out.at >= out.limit) return;
+    *out.at = MoveNode{static_cast<int16_t>(from), static_cast<int16_t>(to), static_cast<int16_t>(score), 0, flags};
+    ++out.at;
+}
+
 // Scores one move against the ordering references and appends it (used by
 // AddMove, GenerateMovesFrom and for castling).
 inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side otherSide) {
@@ -343,15 +356,13 @@ inline void ManMoves(MoveNode*& out, Mover& m, size_t s, const PawnSteps* pawns,
 }
 
 // Captures of a one-step row: pawn captures, knight jumps, king steps.
-inline void AddCapturesByJumps(int& end, int16_t row, size_t s, Side otherSide, int16_t tableKind) {
+inline void AddCapturesByJumps(CaptureOut& out, int16_t row, size_t s, Side otherSide, int16_t tableKind) {
     const Position& p = pos;
     const JumpRow& jumps = jumpRows[row][s];
     for (int j = 0; j < jumps.count; ++j) {
         const size_t u = jumps.square[j];
         if (p.color[u] == otherSide)
-            Emit(end, static_cast<Square>(s), static_cast<Square>(u),
-                 static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind),
-                 kCaptureFlag);
+            Put(out, s, u, pieceValue[p.board[u]] + p.squareValue[u] - tableKind, kCaptureFlag);
     }
 }
 
@@ -359,7 +370,7 @@ inline void AddCapturesByJumps(int& end, int16_t row, size_t s, Side otherSide, 
 // (a SquareSet's two words, not both empty) of the other side: the row's
 // squares are its set of reachSets, so one man there is the one capture, taken
 // without a walk; more are taken in the order of the row.
-inline void AddCapturesOfHits(int& end, int16_t row, size_t s, Side otherSide, int16_t tableKind,
+inline void AddCapturesOfHits(CaptureOut& out, int16_t row, size_t s, Side otherSide, int16_t tableKind,
                               uint64_t hitLow, uint64_t hitHigh) {
     size_t u;
     if (hitHigh == 0 && (hitLow & (hitLow - 1)) == 0)
@@ -367,18 +378,17 @@ inline void AddCapturesOfHits(int& end, int16_t row, size_t s, Side otherSide, i
     else if (hitLow == 0 && (hitHigh & (hitHigh - 1)) == 0)
         u = 64 + static_cast<size_t>(__builtin_ctzll(hitHigh));
     else
-        return AddCapturesByJumps(end, row, s, otherSide, tableKind);
+        return AddCapturesByJumps(out, row, s, otherSide, tableKind);
     const Position& p = pos;
-    Emit(end, static_cast<Square>(s), static_cast<Square>(u),
-         static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind), kCaptureFlag);
+    Put(out, s, u, pieceValue[p.board[u]] + p.squareValue[u] - tableKind, kCaptureFlag);
 }
 
 // The knight half of a compound man: like a knight, only with a man in reach.
-inline void KnightHalfCaptures(int& end, size_t s, Side otherSide, const SquareSet& enemy) {
+inline void KnightHalfCaptures(CaptureOut& out, size_t s, Side otherSide, const SquareSet& enemy) {
     const SquareSet& jumps = reachSets[kKnight][s];
     const uint64_t hitLow = jumps.low & enemy.low;
     const uint64_t hitHigh = jumps.high & enemy.high;
-    if ((hitLow | hitHigh) != 0) AddCapturesOfHits(end, kKnight, s, otherSide, kKnight, hitLow, hitHigh);
+    if ((hitLow | hitHigh) != 0) AddCapturesOfHits(out, kKnight, s, otherSide, kKnight, hitLow, hitHigh);
 }
 
 // Captures of a pure slider's rays (t = bishop, rook or queen) from s: only a
@@ -386,7 +396,7 @@ inline void KnightHalfCaptures(int& end, size_t s, Side otherSide, const SquareS
 // before the ray does. Every square has room for the kind's four or eight
 // rays, the missing ones empty, so the rays are tested without a count.
 template <int16_t t>
-inline void AddCapturesBySlides(int& end, size_t s, Side otherSide, const SquareSet& enemy) {
+inline void AddCapturesBySlides(CaptureOut& out, size_t s, Side otherSide, const SquareSet& enemy) {
     constexpr int kRays = t == kQueen ? 8 : 4;
     const SlideRays* rays = &slideRays[t - kBishop][s];
     // Held in one register for all the rays: the compiler would otherwise
@@ -400,9 +410,7 @@ inline void AddCapturesBySlides(int& end, size_t s, Side otherSide, const Square
         size_t u = rays->first[r];
         while (p.color[u] == kNeutral) u = squares[u];
         if (p.color[u] == otherSide)
-            Emit(end, static_cast<Square>(s), static_cast<Square>(u),
-                 static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - t),
-                 kCaptureFlag);
+            Put(out, s, u, pieceValue[p.board[u]] + p.squareValue[u] - t, kCaptureFlag);
     }
 }
 
@@ -512,7 +520,8 @@ void CaptureList(Side side, int16_t ply) {
     if (ply >= kMaxPly - 1) return;
     const Position& p = pos;
     const Side otherSide = opposite[side];
-    int end = plyStart[ply];
+    MoveNode* const buffer = moveBuffer;
+    CaptureOut out{buffer + plyStart[ply], buffer + kMoveBufferSize};
     SquareSet enemy = MenOf(otherSide);
     enemy.high |= kPushMark;
     const SquareSet* const* reach = reachOf[side];
@@ -546,39 +555,39 @@ void CaptureList(Side side, int16_t ply) {
                     int u = jumps[s];
                     for (int j = 0; j < 2; ++j) {
                         if (p.color[u] == otherSide)
-                            Emit(end, static_cast<Square>(s), static_cast<Square>(u), 1100,
-                                 static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
+                            Put(out, s, static_cast<size_t>(u), 1100,
+                                static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
                         u = jumps[u];
                     }
                     u = nextSquare[pawnRow][s][s];
                     if (p.color[u] == kNeutral)
-                        Emit(end, static_cast<Square>(s), static_cast<Square>(u), 1100, kQueenPromotion);
+                        Put(out, s, static_cast<size_t>(u), 1100, kQueenPromotion);
                 } else {
-                    AddCapturesOfHits(end, pawnRow, s, otherSide, kPawn, hitLow(), hitHigh());
+                    AddCapturesOfHits(out, pawnRow, s, otherSide, kPawn, hitLow(), hitHigh());
                 }
                 break;
             case kKnight:
-                AddCapturesOfHits(end, kKnight, s, otherSide, kKnight, hitLow(), hitHigh());
+                AddCapturesOfHits(out, kKnight, s, otherSide, kKnight, hitLow(), hitHigh());
                 break;
             case kKing:
-                AddCapturesOfHits(end, kKing, s, otherSide, kKing, hitLow(), hitHigh());
+                AddCapturesOfHits(out, kKing, s, otherSide, kKing, hitLow(), hitHigh());
                 break;
             case kBishop:
-                AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
+                AddCapturesBySlides<kBishop>(out, s, otherSide, enemy);
                 break;
             case kRook:
-                AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
+                AddCapturesBySlides<kRook>(out, s, otherSide, enemy);
                 break;
             case kQueen:
-                AddCapturesBySlides<kQueen>(end, s, otherSide, enemy);
+                AddCapturesBySlides<kQueen>(out, s, otherSide, enemy);
                 break;
             case kCardinal:
-                AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
-                KnightHalfCaptures(end, s, otherSide, enemy);
+                AddCapturesBySlides<kBishop>(out, s, otherSide, enemy);
+                KnightHalfCaptures(out, s, otherSide, enemy);
                 break;
             case kMarshal:
-                AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
-                KnightHalfCaptures(end, s, otherSide, enemy);
+                AddCapturesBySlides<kRook>(out, s, otherSide, enemy);
+                KnightHalfCaptures(out, s, otherSide, enemy);
                 break;
             default:
                 // No other kind stands on a square of the list, and the empty
@@ -586,5 +595,5 @@ void CaptureList(Side side, int16_t ply) {
                 __builtin_unreachable();
         }
     } while (++man != stop);
-    plyStart[ply + 1] = static_cast<int16_t>(end);
+    plyStart[ply + 1] = static_cast<int16_t>(out.at - buffer);
 }

@@ -26,13 +26,15 @@ inline bool Meets(const SquareSet& a, const SquareSet& b) {
 // array of the one position.
 inline SquareSet MenOf(Side side) {
     static_assert(kSquares == 80, "ten groups of eight squares");
-    const __m128i want = _mm_set1_epi16(side);
+    // The colors (0, 1 and 2) packed to bytes first, then compared: one
+    // comparison for sixteen squares.
+    const __m128i want = _mm_set1_epi8(static_cast<char>(side));
     const int16_t* color = pos.color;
     uint64_t masks[5];
     for (int k = 0; k < 5; ++k) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 16 * k));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 16 * k + 8));
-        const __m128i bytes = _mm_packs_epi16(_mm_cmpeq_epi16(a, want), _mm_cmpeq_epi16(b, want));
+        const __m128i bytes = _mm_cmpeq_epi8(_mm_packs_epi16(a, b), want);
         masks[k] = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
     }
     return SquareSet{masks[0] | masks[1] << 16 | masks[2] << 32 | masks[3] << 48, masks[4]};
