@@ -549,7 +549,8 @@ void CaptureList(Side side, int16_t ply) {
         const auto hitHigh = [&] { return again->high & high; };
         switch (kind) {
             case kPawn:
-                if (RankOf(static_cast<Square>(s)) == seventhRank[side]) {
+                // Only a pawn on the rank before promotion has the mark in its set.
+                if (again->high & kPushMark) {
                     constexpr int16_t kQueenPromotion = kPromotionFlag | kQueen;
                     const uint8_t* jumps = nextRay[pawnRow][s];
                     int u = jumps[s];
