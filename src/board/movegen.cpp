@@ -32,6 +32,19 @@ inline void Emit(int& end, Square from, Square to, int16_t score, int16_t flags)
     ++end;
 }
 
+// CaptureList writes through a pointer and drops an entry at or beyond the
+// end of the buffer.
+struct CaptureOut {
+    MoveNode* at;
+    MoveNode* limit;
+};
+
+inline void Put(CaptureOut& out, size_t from, size_t to, int score, int16_t flags) {
+    if (out.at >= out.limit) return;
+    *out.at = MoveNode{static_cast<int16_t>(from), static_cast<int16_t>(to), static_cast<int16_t>(score), 0, flags};
+    ++out.at;
+}
+
 // Scores one move against the ordering references and appends it (used by
 // AddMove, GenerateMovesFrom and for castling).
 inline void AddMoveAt(int& end, Square from, Square to, int16_t flags, Side otherSide) {
@@ -145,7 +158,6 @@ struct Mover {
     size_t from;
     int kind;            // the man itself: a capture's value subtracts its kind
     size_t historyKey;   // HistoryIndex(from, 0, ...); a move's key is historyKey | to
-    size_t sideKey;      // HistoryIndex(0, 0, ...): the mover's side
     size_t lastMoveTo;   // a capture there is worth 500 more; beyond the squares when none
     int otherSide;
 };
@@ -155,11 +167,20 @@ static_assert(offsetof(MoveNode, to) == 2 && offsetof(MoveNode, score) == 4 &&
 static_assert((HistoryIndex(77, 0, true) | 79) == HistoryIndex(77, 79, true),
               "a move's history key is its man's key with the to-square in the low bits");
 
+// The to-square of an entry, in its place in the entry's first word.
+struct ToWords {
+    uint64_t of[kSquares];
+    constexpr ToWords() : of() {
+        for (int q = 0; q < kSquares; ++q) of[q] = static_cast<uint64_t>(q) << 16;
+    }
+};
+constexpr ToWords toWords;
+
 // The first word of an entry for a move to u with the value v (the score
 // before the offset, which keeps every score of MoveList below zero and
 // above -32768: v lies between -9 and about 5000).
 inline uint64_t Head(const Mover& m, size_t u, int v) {
-    return m.head + (static_cast<uint64_t>(u) << 16) + (static_cast<uint64_t>(static_cast<int64_t>(v)) << 32);
+    return m.head + toWords.of[u] + (static_cast<uint64_t>(static_cast<int64_t>(v)) << 32);
 }
 
 template <bool checked>
@@ -168,7 +189,10 @@ inline void Store(MoveNode*& out, const Mover& m, uint64_t head, int16_t flags) 
         if (out >= m.limit) return;
     }
     std::memcpy(out, &head, sizeof head);
-    out->flags = flags;
+    // The reply (0 again) and the flags as one 32-bit word: a constant
+    // flags word is then stored as it is.
+    const uint32_t tail = static_cast<uint32_t>(static_cast<uint16_t>(flags)) << 16;
+    std::memcpy(&out->reply, &tail, sizeof tail);
     ++out;
 }
 
@@ -296,39 +320,75 @@ constexpr int kMostMovesOfOneMan = 30;
 
 // Appends the moves of the man on s, scored without the ordering references.
 template <bool checked>
-inline void ManMoves(MoveNode*& out, Mover& m, int s, const PawnSteps* pawns, size_t epTarget) {
-    const PieceKind kind = pos.board[s];
-    m.from = static_cast<size_t>(s);
-    m.kind = kind;
-    m.historyKey = static_cast<size_t>(HistoryIndex(static_cast<Square>(s), 0, false)) | m.sideKey;
-    m.head = static_cast<uint64_t>(s) | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
+inline void ManMoves(MoveNode*& out, Mover& m, size_t s, const PawnSteps* pawns, size_t epTarget) {
+    const size_t kind = static_cast<uint16_t>(pos.board[s]);
+    m.from = s;
+    m.kind = static_cast<int>(kind);
+    m.historyKey = pawns[s].historyKey;
+    m.head = s | static_cast<uint64_t>(static_cast<uint16_t>(-kScoreOffset)) << 32;
     // Tested by the most frequent kind first: pawns are about half the men.
     if (kind == kPawn) {
         PawnMoves<checked>(out, m, pawns[s], epTarget);
-    } else if (static_cast<unsigned>(kind - kBishop) <= kQueen - kBishop) {
-        WalkRow<checked>(out, nextSquare[kind][s], nextRay[kind][s], m);
-    } else if (kind == kKnight || kind == kKing) {
-        WalkJumps<checked>(out, jumpRows[kind][s], m);
-    } else if (kind == kCardinal) {
-        WalkRow<checked>(out, nextSquare[kBishop][s], nextRay[kBishop][s], m);
-        WalkJumps<checked>(out, jumpRows[kKnight][s], m);
-    } else if (kind == kMarshal) {
-        WalkRow<checked>(out, nextSquare[kRook][s], nextRay[kRook][s], m);
-        WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+        return;
+    }
+    switch (kind) {
+        case kBishop:
+        case kRook:
+        case kQueen:
+            WalkRow<checked>(out, nextSquare[kind][s], nextRay[kind][s], m);
+            break;
+        case kKnight:
+        case kKing:
+            WalkJumps<checked>(out, jumpRows[kind][s], m);
+            break;
+        case kCardinal:
+            WalkRow<checked>(out, nextSquare[kBishop][s], nextRay[kBishop][s], m);
+            WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+            break;
+        case kMarshal:
+            WalkRow<checked>(out, nextSquare[kRook][s], nextRay[kRook][s], m);
+            WalkJumps<checked>(out, jumpRows[kKnight][s], m);
+            break;
+        default:
+            // Only men stand on the squares of the piece list.
+            __builtin_unreachable();
     }
 }
 
 // Captures of a one-step row: pawn captures, knight jumps, king steps.
-inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, int16_t tableKind) {
+inline void AddCapturesByJumps(CaptureOut& out, int16_t row, size_t s, Side otherSide, int16_t tableKind) {
     const Position& p = pos;
     const JumpRow& jumps = jumpRows[row][s];
     for (int j = 0; j < jumps.count; ++j) {
         const size_t u = jumps.square[j];
         if (p.color[u] == otherSide)
-            Emit(end, s, static_cast<Square>(u),
-                 static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - tableKind),
-                 kCaptureFlag);
+            Put(out, s, u, pieceValue[p.board[u]] + p.squareValue[u] - tableKind, kCaptureFlag);
     }
+}
+
+// Captures of a one-step row whose squares hold the men hitLow and hitHigh
+// (a SquareSet's two words, not both empty) of the other side: the row's
+// squares are its set of reachSets, so one man there is the one capture, taken
+// without a walk; more are taken in the order of the row.
+inline void AddCapturesOfHits(CaptureOut& out, int16_t row, size_t s, Side otherSide, int16_t tableKind,
+                              uint64_t hitLow, uint64_t hitHigh) {
+    size_t u;
+    if (hitHigh == 0 && (hitLow & (hitLow - 1)) == 0)
+        u = static_cast<size_t>(__builtin_ctzll(hitLow));
+    else if (hitLow == 0 && (hitHigh & (hitHigh - 1)) == 0)
+        u = 64 + static_cast<size_t>(__builtin_ctzll(hitHigh));
+    else
+        return AddCapturesByJumps(out, row, s, otherSide, tableKind);
+    const Position& p = pos;
+    Put(out, s, u, pieceValue[p.board[u]] + p.squareValue[u] - tableKind, kCaptureFlag);
+}
+
+// The knight half of a compound man: like a knight, only with a man in reach.
+inline void KnightHalfCaptures(CaptureOut& out, size_t s, Side otherSide, const SquareSet& enemy) {
+    const SquareSet& jumps = reachSets[kKnight][s];
+    const uint64_t hitLow = jumps.low & enemy.low;
+    const uint64_t hitHigh = jumps.high & enemy.high;
+    if ((hitLow | hitHigh) != 0) AddCapturesOfHits(out, kKnight, s, otherSide, kKnight, hitLow, hitHigh);
 }
 
 // Captures of a pure slider's rays (t = bishop, rook or queen) from s: only a
@@ -336,20 +396,21 @@ inline void AddCapturesByJumps(int& end, int16_t row, Square s, Side otherSide, 
 // before the ray does. Every square has room for the kind's four or eight
 // rays, the missing ones empty, so the rays are tested without a count.
 template <int16_t t>
-inline void AddCapturesBySlides(int& end, Square s, Side otherSide, const SquareSet& enemy) {
+inline void AddCapturesBySlides(CaptureOut& out, size_t s, Side otherSide, const SquareSet& enemy) {
     constexpr int kRays = t == kQueen ? 8 : 4;
-    const SlideRays& rays = slideRays[t - kBishop][s];
+    const SlideRays* rays = &slideRays[t - kBishop][s];
+    // Held in one register for all the rays: the compiler would otherwise
+    // form the address anew for every ray.
+    asm("" : "+r"(rays));
     const Position& p = pos;
-    const uint8_t* squares = nextSquare[t][s];
 #pragma GCC unroll 8
     for (int r = 0; r < kRays; ++r) {
-        if (!Meets(rays.ray[r], enemy)) continue;
-        size_t u = rays.first[r];
+        if (!Meets(rays->ray[r], enemy)) continue;
+        const uint8_t* squares = nextSquare[t][s];
+        size_t u = rays->first[r];
         while (p.color[u] == kNeutral) u = squares[u];
         if (p.color[u] == otherSide)
-            Emit(end, s, static_cast<Square>(u),
-                 static_cast<int16_t>(pieceValue[p.board[u]] + p.squareValue[u] - t),
-                 kCaptureFlag);
+            Put(out, s, u, pieceValue[p.board[u]] + p.squareValue[u] - t, kCaptureFlag);
     }
 }
 
@@ -385,7 +446,6 @@ void MoveList(Side side, int16_t ply) {
         RankOf(p.epSquare) == (side == kWhite ? 5 : 2) ? static_cast<size_t>(p.epSquare) : ~size_t{0};
     MoveNode* const buffer = moveBuffer;
     Mover m{buffer + kMoveBufferSize, history, p.color, 0, 0, 0, 0,
-            static_cast<size_t>(HistoryIndex(0, 0, otherSide == kWhite)),
             static_cast<size_t>(static_cast<ptrdiff_t>(p.lastMoveTo)), otherSide};
     const PawnSteps* pawns = pawnSteps[side];
     // Where each man's entries start, by its place in the piece list.
@@ -393,15 +453,17 @@ void MoveList(Side side, int16_t ply) {
     const int lastMan = p.lastPiece[side];
     MoveNode* out = buffer + end;
     const int16_t* list = p.pieceList[side];
+    // Squares read unsigned: they index without a sign extension.
+    const uint16_t* const men = reinterpret_cast<const uint16_t*>(list);
     if (out + kMostMovesOfOneMan * (lastMan + 1) <= m.limit) {
         for (int i = lastMan; i >= 0; --i) {
             first[i] = out;
-            ManMoves<false>(out, m, list[i], pawns, epTarget);
+            ManMoves<false>(out, m, men[i], pawns, epTarget);
         }
     } else {
         for (int i = lastMan; i >= 0; --i) {
             first[i] = out;
-            ManMoves<true>(out, m, list[i], pawns, epTarget);
+            ManMoves<true>(out, m, men[i], pawns, epTarget);
         }
     }
     MoveNode* const menEnd = out;
@@ -458,65 +520,81 @@ void CaptureList(Side side, int16_t ply) {
     if (ply >= kMaxPly - 1) return;
     const Position& p = pos;
     const Side otherSide = opposite[side];
-    int end = plyStart[ply];
+    MoveNode* const buffer = moveBuffer;
+    CaptureOut out{buffer + plyStart[ply], buffer + kMoveBufferSize};
     SquareSet enemy = MenOf(otherSide);
     enemy.high |= kPushMark;
     const SquareSet* const* reach = reachOf[side];
     const int16_t pawnRow = moveClass[side][kPawn];
-    const int16_t* list = p.pieceList[side];
-    const int lastMan = p.lastPiece[side];
+    const int16_t* man = p.pieceList[side];
+    const int16_t* const stop = man + p.lastPiece[side] + 1;
 
     // Most men have no man of the other side within reach even on an empty
-    // board: one test of their set passes over them.
-    for (int i = 0; i <= lastMan; ++i) {
-        const Square s = list[i];
-        const PieceKind kind = p.board[s];
-        if (!Meets(reach[kind][s], enemy)) continue;
+    // board: one test of their set passes over them. The list always holds
+    // the king.
+    const uint64_t low = enemy.low;
+    const uint64_t high = enemy.high;
+    do {
+        // Unsigned and as wide as a pointer: they index without a sign
+        // extension, and no 16-bit copy is kept beside them.
+        const size_t s = static_cast<uint16_t>(*man);
+        const size_t kind = static_cast<uint16_t>(p.board[s]);
+        const SquareSet& set = reach[kind][s];
+        if (((set.low & low) | (set.high & high)) == 0) continue;
+        // The men within reach, read again where they are needed: kept from
+        // the test above, they would cost every man register copies.
+        const SquareSet* again = &set;
+        asm("" : "+r"(again));
+        const auto hitLow = [&] { return again->low & low; };
+        const auto hitHigh = [&] { return again->high & high; };
         switch (kind) {
             case kPawn:
-                if (RankOf(s) == seventhRank[side]) {
+                // Only a pawn on the rank before promotion has the mark in its set.
+                if (again->high & kPushMark) {
                     constexpr int16_t kQueenPromotion = kPromotionFlag | kQueen;
                     const uint8_t* jumps = nextRay[pawnRow][s];
                     int u = jumps[s];
                     for (int j = 0; j < 2; ++j) {
                         if (p.color[u] == otherSide)
-                            Emit(end, s, static_cast<Square>(u), 1100,
-                                 static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
+                            Put(out, s, static_cast<size_t>(u), 1100,
+                                static_cast<int16_t>(kCaptureFlag | kQueenPromotion));
                         u = jumps[u];
                     }
                     u = nextSquare[pawnRow][s][s];
-                    if (p.color[u] == kNeutral) Emit(end, s, static_cast<Square>(u), 1100, kQueenPromotion);
+                    if (p.color[u] == kNeutral)
+                        Put(out, s, static_cast<size_t>(u), 1100, kQueenPromotion);
                 } else {
-                    AddCapturesByJumps(end, pawnRow, s, otherSide, kPawn);
+                    AddCapturesOfHits(out, pawnRow, s, otherSide, kPawn, hitLow(), hitHigh());
                 }
                 break;
             case kKnight:
-                AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                AddCapturesOfHits(out, kKnight, s, otherSide, kKnight, hitLow(), hitHigh());
                 break;
             case kKing:
-                AddCapturesByJumps(end, kKing, s, otherSide, kKing);
+                AddCapturesOfHits(out, kKing, s, otherSide, kKing, hitLow(), hitHigh());
                 break;
             case kBishop:
-                AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
+                AddCapturesBySlides<kBishop>(out, s, otherSide, enemy);
                 break;
             case kRook:
-                AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
+                AddCapturesBySlides<kRook>(out, s, otherSide, enemy);
                 break;
             case kQueen:
-                AddCapturesBySlides<kQueen>(end, s, otherSide, enemy);
+                AddCapturesBySlides<kQueen>(out, s, otherSide, enemy);
                 break;
             case kCardinal:
-                AddCapturesBySlides<kBishop>(end, s, otherSide, enemy);
-                // The knight half, like a knight, only with a man in reach.
-                if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                AddCapturesBySlides<kBishop>(out, s, otherSide, enemy);
+                KnightHalfCaptures(out, s, otherSide, enemy);
                 break;
             case kMarshal:
-                AddCapturesBySlides<kRook>(end, s, otherSide, enemy);
-                if (Meets(reachSets[kKnight][s], enemy)) AddCapturesByJumps(end, kKnight, s, otherSide, kKnight);
+                AddCapturesBySlides<kRook>(out, s, otherSide, enemy);
+                KnightHalfCaptures(out, s, otherSide, enemy);
                 break;
             default:
-                break;
+                // No other kind stands on a square of the list, and the empty
+                // and the unused kinds have empty sets: never reached.
+                __builtin_unreachable();
         }
-    }
-    plyStart[ply + 1] = static_cast<int16_t>(end);
+    } while (++man != stop);
+    plyStart[ply + 1] = static_cast<int16_t>(out.at - buffer);
 }

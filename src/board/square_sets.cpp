@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "board/move_tables.h"
+#include "board/search_memory.h"
 
 SlideRays slideRays[3][kSquares];
 SquareSet reachSets[kKinds][kSquares];
@@ -51,6 +52,7 @@ void BuildSquareSets() {
             steps.secondPush = squares[steps.push];
             steps.take[0] = jumps[s];
             steps.take[1] = jumps[steps.take[0]];
+            steps.historyKey = static_cast<uint16_t>(HistoryIndex(static_cast<Square>(s), 0, side == kBlack));
         }
     }
     const auto jumpSet = [](int k, int s) {

@@ -26,13 +26,15 @@ inline bool Meets(const SquareSet& a, const SquareSet& b) {
 // array of the one position.
 inline SquareSet MenOf(Side side) {
     static_assert(kSquares == 80, "ten groups of eight squares");
-    const __m128i want = _mm_set1_epi16(side);
+    // The colors (0, 1 and 2) packed to bytes first, then compared: one
+    // comparison for sixteen squares.
+    const __m128i want = _mm_set1_epi8(static_cast<char>(side));
     const int16_t* color = pos.color;
     uint64_t masks[5];
     for (int k = 0; k < 5; ++k) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 16 * k));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 16 * k + 8));
-        const __m128i bytes = _mm_packs_epi16(_mm_cmpeq_epi16(a, want), _mm_cmpeq_epi16(b, want));
+        const __m128i bytes = _mm_cmpeq_epi8(_mm_packs_epi16(a, b), want);
         masks[k] = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
     }
     return SquareSet{masks[0] | masks[1] << 16 | masks[2] << 32 | masks[3] << 48, masks[4]};
@@ -64,11 +66,15 @@ extern const SquareSet* reachOf[2][kKinds];
 
 // A pawn's squares from one square, as its rows of the move tables give them
 // (the square itself where a row has no further square): the push, the
-// square after the push, and the two capture squares.
+// square after the push, and the two capture squares. Beside them the history
+// key of every man's moves from the square, HistoryIndex(square, 0, side is
+// Black): the move generator reads it from here, where it reads the pawn's
+// squares, and keeps no register for the side's part of the key.
 struct PawnSteps {
     uint8_t push;
     uint8_t secondPush;  // nextSquare after the push
     uint8_t take[2];
+    uint16_t historyKey;
 };
 // Indexed by side and square.
 extern PawnSteps pawnSteps[2][kSquares];
