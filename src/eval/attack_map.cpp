@@ -185,10 +185,31 @@ template <int kSides>
     b.empty[kLineEnd] = 0;
     for (int side = 0; side < 2; ++side) {
         if ((kSides & (1 << side)) == 0) continue;
-        b.men[side][0] = menOf[side][0] | menOf[side][1] << 16 | menOf[side][2] << 32 |
-                         menOf[side][3] << 48;
+        b.men[side][0] =
+            menOf[side][0] | menOf[side][1] << 16 | menOf[side][2] << 32 | menOf[side][3] << 48;
         b.men[side][1] = menOf[side][4];
     }
+}
+
+// Each line up to and including its first man, of either colour, into the
+// byte arrays of the counts and the bits. The weight is the line kind's, a
+// constant of each copy of the walk.
+template <uint8_t kWeight>
+[[gnu::always_inline]] inline void WalkLines(uint8_t* counts, uint8_t* bits, const uint8_t* empty,
+                                             const AttackLines& lines) {
+    const uint8_t* const square = lines.square;
+    const size_t length = lines.length;
+    size_t p = 0;
+    do {
+        size_t t = square[p];
+        for (;;) {
+            ++counts[t];
+            bits[t] = static_cast<uint8_t>(bits[t] | kWeight);
+            if (__builtin_expect(empty[t] == 0, 0)) break;
+            t = square[++p];
+        }
+        p = square[p + kLineListSize];  // resume
+    } while (p < length);
 }
 
 template <Side kSide>
@@ -201,7 +222,8 @@ template <Side kSide>
     // The pawns all at once: their squares moved by the two capture steps,
     // the pawns of the file they would leave the board from left out. The
     // sums live in ten registers: minus0..minus4 hold the counts negated
-    // (each 0xFF adds one), bits0..bits4 the bits.
+    // (each 0xFF adds one), bits0..bits4 the bits (a pawn's bits wherever the
+    // pawns' sum is not zero).
     __m128i left[kLanes];   // pawns that take towards file a
     __m128i right[kLanes];  // pawns that take towards file j
     {
@@ -219,7 +241,7 @@ template <Side kSide>
     {                                                               \
         const PawnTargets t = PawnTargetsOf<kSide, i>(left, right); \
         minus##i = _mm_add_epi8(t.a, t.b);                          \
-        bits##i = _mm_and_si128(_mm_or_si128(t.a, t.b), pawnBits);  \
+        bits##i = _mm_and_si128(minus##i, pawnBits);                \
     }
     VARNO_LANES(VARNO_PAWNS)
 #undef VARNO_PAWNS
@@ -243,23 +265,9 @@ template <Side kSide>
         _mm_store_si128(reinterpret_cast<__m128i*>(counts) + i, _mm_setzero_si128());
         _mm_store_si128(reinterpret_cast<__m128i*>(bits) + i, _mm_setzero_si128());
     }
-    // Each line up to and including its first man, of either colour.
-    auto walkLines = [&](const AttackLines& lines) {
-        const uint8_t weight = lines.bits;
-        const uint8_t* const square = lines.square;
-        const uint8_t* const end = square + lines.length;
-        const uint8_t* s = square;
-        do {
-            size_t t = *s;
-            for (;;) {
-                ++counts[t];
-                bits[t] = static_cast<uint8_t>(bits[t] | weight);
-                if (__builtin_expect(empty[t] == 0, 0)) break;
-                t = *++s;
-            }
-            s = square + s[kLineListSize];  // resume
-        } while (s < end);
-    };
+    constexpr uint8_t kBishopBits = controlWeight[kBishop] >> 8;
+    constexpr uint8_t kRookBits = controlWeight[kRook] >> 8;
+    constexpr uint8_t kQueenBits = controlWeight[kQueen] >> 8;
     const AttackLines* bishopLines = attackLines.row[kBishopLines];
     const AttackLines* rookLines = attackLines.row[kRookLines];
 
@@ -267,27 +275,27 @@ template <Side kSide>
     // constant of its copy of the loop.
     auto addMen = [&](uint64_t bitsOfMen, size_t offset) __attribute__((always_inline)) {
         for (uint64_t m = bitsOfMen; m != 0; m &= m - 1) {
-            const size_t sq = offset + static_cast<size_t>(__builtin_ctzll(m));
+            const size_t sq = offset + static_cast<unsigned>(__builtin_ctzll(m));
             switch (pos.board[sq]) {
                 case kKnight:
                     addSteps(knightMasks[sq]);
                     break;
                 case kBishop:
-                    walkLines(bishopLines[sq]);
+                    WalkLines<kBishopBits>(counts, bits, empty, bishopLines[sq]);
                     break;
                 case kRook:
-                    walkLines(rookLines[sq]);
+                    WalkLines<kRookBits>(counts, bits, empty, rookLines[sq]);
                     break;
                 case kQueen:
-                    walkLines(attackLines.row[kQueenLines][sq]);
+                    WalkLines<kQueenBits>(counts, bits, empty, attackLines.row[kQueenLines][sq]);
                     break;
                 case kCardinal:
                     addSteps(knightMasks[sq]);
-                    walkLines(bishopLines[sq]);
+                    WalkLines<kBishopBits>(counts, bits, empty, bishopLines[sq]);
                     break;
                 case kMarshal:
                     addSteps(knightMasks[sq]);
-                    walkLines(rookLines[sq]);
+                    WalkLines<kRookBits>(counts, bits, empty, rookLines[sq]);
                     break;
                 default:  // only the men above: the pawns and the king are in already
                     __builtin_unreachable();
