@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "eval/evaluate.h"
 
@@ -107,6 +108,13 @@ constexpr struct FileMasks {
     }
 } kFileMasks;
 
+// Beside the weights in the bits of the slider walks: the square stops the
+// walk. No weight has this bit (bit 15 of a word is never set).
+constexpr uint8_t kOccupiedBit = 0x80;
+static_assert(((controlWeight[kPawn] | controlWeight[kKnight] | controlWeight[kBishop] |
+                controlWeight[kRook] | controlWeight[kQueen] | controlWeight[kKing]) &
+               (kOccupiedBit << 8)) == 0);
+
 #define VARNO_LANES(X) X(0) X(1) X(2) X(3) X(4)
 static_assert(kLanes == 5);
 
@@ -139,12 +147,12 @@ inline PawnTargets PawnTargetsOf(const __m128i (&left)[kLanes], const __m128i (&
     return t;
 }
 
-// What the maps read from the board: 0xFF on the empty squares (0 on the
-// occupied ones and on kLineEnd), and per side a byte mask of its pawns and
+// What the maps read from the board: kOccupiedBit on the occupied squares
+// (0 on the empty ones), and per side a byte mask of its pawns and
 // a bit for each of its men other than the pawns and the king (the king,
 // always first in the piece list, is added from there without the dispatch).
 struct BoardMasks {
-    alignas(16) uint8_t empty[kSquares + 16];
+    __m128i occupied[kLanes];
     __m128i pawns[2][kLanes];
     uint64_t men[2][2];
 };
@@ -160,13 +168,14 @@ template <int kSides>
     const __m128i black = _mm_set1_epi8(static_cast<char>(kBlack));
     const __m128i pawn = _mm_set1_epi8(static_cast<char>(kPawn));
     const __m128i king = _mm_set1_epi8(static_cast<char>(kKing));
+    const __m128i occupiedBit = _mm_set1_epi8(static_cast<char>(kOccupiedBit));
     uint64_t menOf[2][kLanes];
     for (int i = 0; i < kLanes; ++i) {
         const __m128i c =
             _mm_packs_epi16(_mm_loadu_si128(color + 2 * i), _mm_loadu_si128(color + 2 * i + 1));
         const __m128i k =
             _mm_packs_epi16(_mm_loadu_si128(board + 2 * i), _mm_loadu_si128(board + 2 * i + 1));
-        _mm_store_si128(reinterpret_cast<__m128i*>(b.empty) + i, _mm_cmpeq_epi8(c, neutral));
+        b.occupied[i] = _mm_andnot_si128(_mm_cmpeq_epi8(c, neutral), occupiedBit);
         const __m128i isPawn = _mm_cmpeq_epi8(k, pawn);
         const __m128i pawnOrKing = _mm_or_si128(isPawn, _mm_cmpeq_epi8(k, king));
         if constexpr ((kSides & 1) != 0) {
@@ -182,7 +191,6 @@ template <int kSides>
                 static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawnOrKing, ours)));
         }
     }
-    b.empty[kLineEnd] = 0;
     for (int side = 0; side < 2; ++side) {
         if ((kSides & (1 << side)) == 0) continue;
         b.men[side][0] =
@@ -191,31 +199,57 @@ template <int kSides>
     }
 }
 
+// The place of the lowest bit of a word that is not zero, as a 64-bit index:
+// __builtin_ctzll gives an int, which the compiler then clears a register
+// for and widens. "rep bsf" is tzcnt where the processor has it and bsf
+// elsewhere, the same for any word but zero.
+[[gnu::always_inline]] inline size_t LowestBit(uint64_t word) {
+    size_t place;
+    asm("rep bsf %1, %0" : "=r"(place) : "r"(word) : "cc");
+    return place;
+}
+
 // Each line up to and including its first man, of either colour, into the
 // byte arrays of the counts and the bits. The weight is the line kind's, a
-// constant of each copy of the walk.
+// constant of each copy of the walk. The bits start with kOccupiedBit on the
+// occupied squares and on kLineEnd, so the OR that adds the weight also tells
+// where the line stops: five instructions a square. In plain code:
+//
+//     for (size_t p = 0; p < lines.length;) {
+//         const size_t t = lines.square[p];
+//         ++counts[t];
+//         bits[t] |= kWeight;
+//         p = (bits[t] & kOccupiedBit) != 0 ? lines.resume[p] : p + 1;
+//     }
+//
+// (the compiler, given that, tests the bits with an instruction of its own).
 template <uint8_t kWeight>
-[[gnu::always_inline]] inline void WalkLines(uint8_t* counts, uint8_t* bits, const uint8_t* empty,
+[[gnu::always_inline]] inline void WalkLines(uint8_t (&counts)[kSquares + 16],
+                                             uint8_t (&bits)[kSquares + 16],
                                              const AttackLines& lines) {
-    const uint8_t* const square = lines.square;
-    const size_t length = lines.length;
-    size_t p = 0;
-    do {
-        size_t t = square[p];
-        for (;;) {
-            ++counts[t];
-            bits[t] = static_cast<uint8_t>(bits[t] | kWeight);
-            if (__builtin_expect(empty[t] == 0, 0)) break;
-            t = square[++p];
-        }
-        p = square[p + kLineListSize];  // resume
-    } while (p < length);
+    static_assert(offsetof(AttackLines, resume) == kLineListSize);
+    size_t p = ~size_t{0};
+    size_t t;
+    asm("1:\n\t"
+        "addq $1, %[p]\n"
+        "2:\n\t"
+        "movzbl (%[square],%[p]), %k[t]\n\t"
+        "addb $1, (%[countsAt],%[t])\n\t"
+        "orb %[weight], (%[bitsAt],%[t])\n\t"
+        "jns 1b\n\t"
+        "movzbl %c[resume](%[square],%[p]), %k[p]\n\t"
+        "cmpq %[length], %[p]\n\t"
+        "jb 2b"
+        : [p] "+&r"(p), [t] "=&r"(t), "+m"(counts), "+m"(bits)
+        : [square] "r"(lines.square), [length] "r"(static_cast<size_t>(lines.length)),
+          [countsAt] "r"(counts), [bitsAt] "r"(bits), [weight] "i"(kWeight),
+          [resume] "i"(kLineListSize), "m"(lines)
+        : "cc");
 }
 
 template <Side kSide>
 [[gnu::always_inline]] inline void MapOf(const BoardMasks& board, int16_t* row) {
     const StepMask* knightMasks = stepMasks.row[kKnightSteps];
-    const uint8_t* const empty = board.empty;
     const __m128i(&pawns)[kLanes] = board.pawns[kSide];
     const uint64_t(&men)[2] = board.men[kSide];
 
@@ -258,13 +292,15 @@ template <Side kSide>
 
     addSteps(stepMasks.row[kKingSteps][pos.pieceList[kSide][0]]);
 
-    // The sliders' lines go to byte arrays beside the sums, cleared first.
+    // The sliders' lines go to byte arrays beside the sums: the counts
+    // cleared first, the bits holding kOccupiedBit where a line stops.
     alignas(16) uint8_t counts[kSquares + 16];
     alignas(16) uint8_t bits[kSquares + 16];
     for (int i = 0; i < kLanes; ++i) {
         _mm_store_si128(reinterpret_cast<__m128i*>(counts) + i, _mm_setzero_si128());
-        _mm_store_si128(reinterpret_cast<__m128i*>(bits) + i, _mm_setzero_si128());
+        _mm_store_si128(reinterpret_cast<__m128i*>(bits) + i, board.occupied[i]);
     }
+    bits[kLineEnd] = kOccupiedBit;
     constexpr uint8_t kBishopBits = controlWeight[kBishop] >> 8;
     constexpr uint8_t kRookBits = controlWeight[kRook] >> 8;
     constexpr uint8_t kQueenBits = controlWeight[kQueen] >> 8;
@@ -275,27 +311,27 @@ template <Side kSide>
     // constant of its copy of the loop.
     auto addMen = [&](uint64_t bitsOfMen, size_t offset) __attribute__((always_inline)) {
         for (uint64_t m = bitsOfMen; m != 0; m &= m - 1) {
-            const size_t sq = offset + static_cast<unsigned>(__builtin_ctzll(m));
+            const size_t sq = offset + LowestBit(m);
             switch (pos.board[sq]) {
                 case kKnight:
                     addSteps(knightMasks[sq]);
                     break;
                 case kBishop:
-                    WalkLines<kBishopBits>(counts, bits, empty, bishopLines[sq]);
+                    WalkLines<kBishopBits>(counts, bits, bishopLines[sq]);
                     break;
                 case kRook:
-                    WalkLines<kRookBits>(counts, bits, empty, rookLines[sq]);
+                    WalkLines<kRookBits>(counts, bits, rookLines[sq]);
                     break;
                 case kQueen:
-                    WalkLines<kQueenBits>(counts, bits, empty, attackLines.row[kQueenLines][sq]);
+                    WalkLines<kQueenBits>(counts, bits, attackLines.row[kQueenLines][sq]);
                     break;
                 case kCardinal:
                     addSteps(knightMasks[sq]);
-                    WalkLines<kBishopBits>(counts, bits, empty, bishopLines[sq]);
+                    WalkLines<kBishopBits>(counts, bits, bishopLines[sq]);
                     break;
                 case kMarshal:
                     addSteps(knightMasks[sq]);
-                    WalkLines<kRookBits>(counts, bits, empty, rookLines[sq]);
+                    WalkLines<kRookBits>(counts, bits, rookLines[sq]);
                     break;
                 default:  // only the men above: the pawns and the king are in already
                     __builtin_unreachable();
@@ -307,12 +343,14 @@ template <Side kSide>
 
     // Count in the low byte, bits in the high one: the row's words.
     auto* words = reinterpret_cast<__m128i*>(row);
+    const __m128i weightBits = _mm_set1_epi8(static_cast<char>(~kOccupiedBit));
 #define VARNO_MERGE(i)                                                                            \
     {                                                                                             \
         const __m128i c =                                                                         \
             _mm_sub_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(counts) + i), minus##i); \
-        const __m128i b =                                                                         \
-            _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(bits) + i), bits##i);    \
+        const __m128i b = _mm_and_si128(                                                          \
+            _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(bits) + i), bits##i),    \
+            weightBits);                                                                          \
         _mm_storeu_si128(words + 2 * i, _mm_unpacklo_epi8(c, b));                                 \
         _mm_storeu_si128(words + 2 * i + 1, _mm_unpackhi_epi8(c, b));                             \
     }
