@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "eval/evaluate.h"
 
@@ -107,50 +108,61 @@ constexpr struct FileMasks {
     }
 } kFileMasks;
 
+// Beside the weights in the bits of the slider walks: the square stops the
+// walk. No weight has this bit (bit 15 of a word is never set).
+constexpr uint8_t kOccupiedBit = 0x80;
+static_assert(((controlWeight[kPawn] | controlWeight[kKnight] | controlWeight[kBishop] |
+                controlWeight[kRook] | controlWeight[kQueen] | controlWeight[kKing]) &
+               (kOccupiedBit << 8)) == 0);
+
 #define VARNO_LANES(X) X(0) X(1) X(2) X(3) X(4)
 static_assert(kLanes == 5);
 
-struct PawnTargets {
-    __m128i a;  // squares a pawn of `left` takes on
-    __m128i b;  // squares a pawn of `right` takes on
-};
-
-// Lane i of the squares the pawns take on: White's a rank up, 9 squares on
-// towards file a and 11 towards file j; Black's a rank down, 11 back towards
-// file a and 9 towards file j. A step crosses into the next lane.
-template <Side kSide, int i>
-inline PawnTargets PawnTargetsOf(const __m128i (&left)[kLanes], const __m128i (&right)[kLanes]) {
-    PawnTargets t;
+// The squares of lane `i` that pawns take on, 0xFF for each pawn (so their
+// counts negated), from the pawns of that lane (`here`) and of the lane their
+// steps come from besides (`from`): White's pawns take a rank up, 9 squares
+// on towards file a and 11 towards file j; Black's a rank down, 11 back
+// towards file a and 9 towards file j. A step off the board at file a or j
+// comes out at the other edge, on a file that step never reaches, where the
+// target's file mask drops it.
+template <Side kSide>
+[[gnu::always_inline]] inline __m128i PawnTargetLane(__m128i here, __m128i from, int i) {
+    const auto* notA = reinterpret_cast<const __m128i*>(kFileMasks.notA);
+    const auto* notJ = reinterpret_cast<const __m128i*>(kFileMasks.notJ);
+    __m128i towardsA;
+    __m128i towardsJ;
     if constexpr (kSide == kWhite) {
-        t.a = _mm_slli_si128(left[i], 9);
-        t.b = _mm_slli_si128(right[i], 11);
-        if constexpr (i > 0) {
-            t.a = _mm_or_si128(t.a, _mm_srli_si128(left[i - 1], 7));
-            t.b = _mm_or_si128(t.b, _mm_srli_si128(right[i - 1], 5));
-        }
+        towardsA = _mm_or_si128(_mm_slli_si128(here, 9), _mm_srli_si128(from, 7));
+        towardsJ = _mm_or_si128(_mm_slli_si128(here, 11), _mm_srli_si128(from, 5));
     } else {
-        t.a = _mm_srli_si128(left[i], 11);
-        t.b = _mm_srli_si128(right[i], 9);
-        if constexpr (i < kLanes - 1) {
-            t.a = _mm_or_si128(t.a, _mm_slli_si128(left[i + 1], 5));
-            t.b = _mm_or_si128(t.b, _mm_slli_si128(right[i + 1], 7));
-        }
+        towardsA = _mm_or_si128(_mm_srli_si128(here, 11), _mm_slli_si128(from, 5));
+        towardsJ = _mm_or_si128(_mm_srli_si128(here, 9), _mm_slli_si128(from, 7));
     }
-    return t;
+    return _mm_add_epi8(_mm_and_si128(towardsA, _mm_load_si128(notJ + i)),
+                        _mm_and_si128(towardsJ, _mm_load_si128(notA + i)));
 }
 
-// What the maps read from the board: 0xFF on the empty squares (0 on the
-// occupied ones and on kLineEnd), and per side a byte mask of its pawns and
-// a bit for each of its men other than the pawns and the king (the king,
-// always first in the piece list, is added from there without the dispatch).
+// Per side, the byte arrays the slider walks add to, as ReadBoard leaves
+// them: the counts negated (0xFF adds one) and the bits of the side's pawns,
+// and kOccupiedBit in the
+// bits of the occupied squares and of kLineEnd, where a line stops.
+struct WalkArrays {
+    alignas(16) uint8_t minus[kSquares + 16];
+    alignas(16) uint8_t bits[kSquares + 16];
+};
+
+// What the maps read from the board: per side the walk arrays and a bit for
+// each of its men other than the pawns and the king (the king, always first
+// in the piece list, is added from there without the dispatch).
 struct BoardMasks {
-    alignas(16) uint8_t empty[kSquares + 16];
-    __m128i pawns[2][kLanes];
+    WalkArrays arrays[2];
     uint64_t men[2][2];
 };
 
 // kSides: bit 0 for White, bit 1 for Black. The board is read and packed
-// once for both.
+// once for both; the pawns' targets are made as the lanes come (White's lane
+// i from lanes i and i - 1, Black's lane i - 1 from lanes i - 1 and i) and
+// go straight to the walk arrays.
 template <int kSides>
 [[gnu::always_inline]] inline void ReadBoard(BoardMasks& b) {
     const auto* color = reinterpret_cast<const __m128i*>(pos.color);
@@ -160,106 +172,138 @@ template <int kSides>
     const __m128i black = _mm_set1_epi8(static_cast<char>(kBlack));
     const __m128i pawn = _mm_set1_epi8(static_cast<char>(kPawn));
     const __m128i king = _mm_set1_epi8(static_cast<char>(kKing));
+    const __m128i occupiedBit = _mm_set1_epi8(static_cast<char>(kOccupiedBit));
+    const __m128i pawnBits = _mm_set1_epi8(static_cast<char>(controlWeight[kPawn] >> 8));
+    auto fill = [&](WalkArrays& a, int i, __m128i minus, __m128i occupied) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(a.minus) + i, minus);
+        _mm_store_si128(reinterpret_cast<__m128i*>(a.bits) + i,
+                        _mm_or_si128(_mm_and_si128(minus, pawnBits), occupied));
+    };
     uint64_t menOf[2][kLanes];
+    __m128i whitePawns = _mm_setzero_si128();  // of the lane before
+    __m128i blackPawns = _mm_setzero_si128();
+    __m128i occupiedBefore = _mm_setzero_si128();
+#pragma GCC unroll 5
     for (int i = 0; i < kLanes; ++i) {
         const __m128i c =
             _mm_packs_epi16(_mm_loadu_si128(color + 2 * i), _mm_loadu_si128(color + 2 * i + 1));
         const __m128i k =
             _mm_packs_epi16(_mm_loadu_si128(board + 2 * i), _mm_loadu_si128(board + 2 * i + 1));
-        _mm_store_si128(reinterpret_cast<__m128i*>(b.empty) + i, _mm_cmpeq_epi8(c, neutral));
+        const __m128i occupied = _mm_andnot_si128(_mm_cmpeq_epi8(c, neutral), occupiedBit);
         const __m128i isPawn = _mm_cmpeq_epi8(k, pawn);
         const __m128i pawnOrKing = _mm_or_si128(isPawn, _mm_cmpeq_epi8(k, king));
         if constexpr ((kSides & 1) != 0) {
             const __m128i ours = _mm_cmpeq_epi8(c, white);
-            b.pawns[kWhite][i] = _mm_and_si128(ours, isPawn);
+            const __m128i pawns = _mm_and_si128(ours, isPawn);
+            fill(b.arrays[kWhite], i, PawnTargetLane<kWhite>(pawns, whitePawns, i), occupied);
+            whitePawns = pawns;
             menOf[kWhite][i] =
                 static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawnOrKing, ours)));
         }
         if constexpr ((kSides & 2) != 0) {
             const __m128i ours = _mm_cmpeq_epi8(c, black);
-            b.pawns[kBlack][i] = _mm_and_si128(ours, isPawn);
+            const __m128i pawns = _mm_and_si128(ours, isPawn);
+            if (i > 0)
+                fill(b.arrays[kBlack], i - 1, PawnTargetLane<kBlack>(blackPawns, pawns, i - 1),
+                     occupiedBefore);
+            blackPawns = pawns;
+            occupiedBefore = occupied;
             menOf[kBlack][i] =
                 static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawnOrKing, ours)));
         }
     }
-    b.empty[kLineEnd] = 0;
+    if constexpr ((kSides & 2) != 0)
+        fill(b.arrays[kBlack], kLanes - 1,
+             PawnTargetLane<kBlack>(blackPawns, _mm_setzero_si128(), kLanes - 1), occupiedBefore);
     for (int side = 0; side < 2; ++side) {
         if ((kSides & (1 << side)) == 0) continue;
-        b.men[side][0] = menOf[side][0] | menOf[side][1] << 16 | menOf[side][2] << 32 |
-                         menOf[side][3] << 48;
+        b.arrays[side].bits[kLineEnd] = kOccupiedBit;
+        b.men[side][0] =
+            menOf[side][0] | menOf[side][1] << 16 | menOf[side][2] << 32 | menOf[side][3] << 48;
         b.men[side][1] = menOf[side][4];
     }
 }
 
-template <Side kSide>
-[[gnu::always_inline]] inline void MapOf(const BoardMasks& board, int16_t* row) {
-    const StepMask* knightMasks = stepMasks.row[kKnightSteps];
-    const uint8_t* const empty = board.empty;
-    const __m128i(&pawns)[kLanes] = board.pawns[kSide];
-    const uint64_t(&men)[2] = board.men[kSide];
+// The place of the lowest bit of a word that is not zero, as a 64-bit index:
+// __builtin_ctzll gives an int, which the compiler then clears a register
+// for and widens. "rep bsf" is tzcnt where the processor has it and bsf
+// elsewhere, the same for any word but zero.
+[[gnu::always_inline]] inline size_t LowestBit(uint64_t word) {
+    size_t place;
+    asm("rep bsf %1, %0" : "=r"(place) : "r"(word) : "cc");
+    return place;
+}
 
-    // The pawns all at once: their squares moved by the two capture steps,
-    // the pawns of the file they would leave the board from left out. The
-    // sums live in ten registers: minus0..minus4 hold the counts negated
-    // (each 0xFF adds one), bits0..bits4 the bits.
-    __m128i left[kLanes];   // pawns that take towards file a
-    __m128i right[kLanes];  // pawns that take towards file j
-    {
-        const auto* notA = reinterpret_cast<const __m128i*>(kFileMasks.notA);
-        const auto* notJ = reinterpret_cast<const __m128i*>(kFileMasks.notJ);
-        for (int i = 0; i < kLanes; ++i) {
-            left[i] = _mm_and_si128(pawns[i], _mm_load_si128(notA + i));
-            right[i] = _mm_and_si128(pawns[i], _mm_load_si128(notJ + i));
-        }
-    }
-    const __m128i pawnBits = _mm_set1_epi8(static_cast<char>(controlWeight[kPawn] >> 8));
-#define VARNO_PAWNS(i)                                              \
-    __m128i minus##i;                                               \
-    __m128i bits##i;                                                \
-    {                                                               \
-        const PawnTargets t = PawnTargetsOf<kSide, i>(left, right); \
-        minus##i = _mm_add_epi8(t.a, t.b);                          \
-        bits##i = _mm_and_si128(_mm_or_si128(t.a, t.b), pawnBits);  \
-    }
-    VARNO_LANES(VARNO_PAWNS)
-#undef VARNO_PAWNS
+// Each line up to and including its first man, of either colour, into the
+// byte arrays of the counts (negated) and the bits. The weight is the line kind's, a
+// constant of each copy of the walk. The bits start with kOccupiedBit on the
+// occupied squares and on kLineEnd, so the OR that adds the weight also tells
+// where the line stops: five instructions a square. In plain code:
+//
+//     for (size_t p = 0; p < lines.length;) {
+//         const size_t t = lines.square[p];
+//         --minus[t];
+//         bits[t] |= kWeight;
+//         p = (bits[t] & kOccupiedBit) != 0 ? lines.resume[p] : p + 1;
+//     }
+//
+// (the compiler, given that, tests the bits with an instruction of its own).
+template <uint8_t kWeight>
+[[gnu::always_inline]] inline void WalkLines(uint8_t (&minus)[kSquares + 16],
+                                             uint8_t (&bits)[kSquares + 16],
+                                             const AttackLines& lines) {
+    static_assert(offsetof(AttackLines, resume) == kLineListSize);
+    size_t p = ~size_t{0};
+    size_t t;
+    asm("1:\n\t"
+        "addq $1, %[p]\n"
+        "2:\n\t"
+        "movzbl (%[square],%[p]), %k[t]\n\t"
+        "subb $1, (%[minusAt],%[t])\n\t"
+        "orb %[weight], (%[bitsAt],%[t])\n\t"
+        "jns 1b\n\t"
+        "movzbl %c[resume](%[square],%[p]), %k[p]\n\t"
+        "cmpq %[length], %[p]\n\t"
+        "jb 2b"
+        : [p] "+&r"(p), [t] "=&r"(t), "+m"(minus), "+m"(bits)
+        : [square] "r"(lines.square), [length] "r"(static_cast<size_t>(lines.length)),
+          [minusAt] "r"(minus), [bitsAt] "r"(bits), [weight] "i"(kWeight),
+          [resume] "i"(kLineListSize), "m"(lines)
+        : "cc");
+}
+
+template <Side kSide>
+[[gnu::always_inline]] inline void MapOf(BoardMasks& board, int16_t* row) {
+    const StepMask* knightMasks = stepMasks.row[kKnightSteps];
+    const uint64_t(&men)[2] = board.men[kSide];
+    uint8_t(&minus)[kSquares + 16] = board.arrays[kSide].minus;
+    uint8_t(&bits)[kSquares + 16] = board.arrays[kSide].bits;
+
+    // The king and the knights' halves sum in ten registers: count0..count4
+    // hold their counts (each 0xFF of a mask takes one off its negation),
+    // bits0..bits4 the bits. The king starts them.
+    const StepMask& kingMask = stepMasks.row[kKingSteps][pos.pieceList[kSide][0]];
+#define VARNO_KING(i)                                                                       \
+    __m128i count##i =                                                                      \
+        _mm_sub_epi8(_mm_setzero_si128(),                                                   \
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(kingMask.count) + i)); \
+    __m128i bits##i = _mm_load_si128(reinterpret_cast<const __m128i*>(kingMask.bits) + i);
+    VARNO_LANES(VARNO_KING)
+#undef VARNO_KING
 
     auto addSteps = [&](const StepMask& m) {
         const auto* c = reinterpret_cast<const __m128i*>(m.count);
         const auto* b = reinterpret_cast<const __m128i*>(m.bits);
 #define VARNO_ADD(i)                                          \
-    minus##i = _mm_add_epi8(minus##i, _mm_load_si128(c + i)); \
+    count##i = _mm_sub_epi8(count##i, _mm_load_si128(c + i)); \
     bits##i = _mm_or_si128(bits##i, _mm_load_si128(b + i));
         VARNO_LANES(VARNO_ADD)
 #undef VARNO_ADD
     };
 
-    addSteps(stepMasks.row[kKingSteps][pos.pieceList[kSide][0]]);
-
-    // The sliders' lines go to byte arrays beside the sums, cleared first.
-    alignas(16) uint8_t counts[kSquares + 16];
-    alignas(16) uint8_t bits[kSquares + 16];
-    for (int i = 0; i < kLanes; ++i) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(counts) + i, _mm_setzero_si128());
-        _mm_store_si128(reinterpret_cast<__m128i*>(bits) + i, _mm_setzero_si128());
-    }
-    // Each line up to and including its first man, of either colour.
-    auto walkLines = [&](const AttackLines& lines) {
-        const uint8_t weight = lines.bits;
-        const uint8_t* const square = lines.square;
-        const uint8_t* const end = square + lines.length;
-        const uint8_t* s = square;
-        do {
-            size_t t = *s;
-            for (;;) {
-                ++counts[t];
-                bits[t] = static_cast<uint8_t>(bits[t] | weight);
-                if (__builtin_expect(empty[t] == 0, 0)) break;
-                t = *++s;
-            }
-            s = square + s[kLineListSize];  // resume
-        } while (s < end);
-    };
+    constexpr uint8_t kBishopBits = controlWeight[kBishop] >> 8;
+    constexpr uint8_t kRookBits = controlWeight[kRook] >> 8;
+    constexpr uint8_t kQueenBits = controlWeight[kQueen] >> 8;
     const AttackLines* bishopLines = attackLines.row[kBishopLines];
     const AttackLines* rookLines = attackLines.row[kRookLines];
 
@@ -267,27 +311,27 @@ template <Side kSide>
     // constant of its copy of the loop.
     auto addMen = [&](uint64_t bitsOfMen, size_t offset) __attribute__((always_inline)) {
         for (uint64_t m = bitsOfMen; m != 0; m &= m - 1) {
-            const size_t sq = offset + static_cast<size_t>(__builtin_ctzll(m));
+            const size_t sq = offset + LowestBit(m);
             switch (pos.board[sq]) {
                 case kKnight:
                     addSteps(knightMasks[sq]);
                     break;
                 case kBishop:
-                    walkLines(bishopLines[sq]);
+                    WalkLines<kBishopBits>(minus, bits, bishopLines[sq]);
                     break;
                 case kRook:
-                    walkLines(rookLines[sq]);
+                    WalkLines<kRookBits>(minus, bits, rookLines[sq]);
                     break;
                 case kQueen:
-                    walkLines(attackLines.row[kQueenLines][sq]);
+                    WalkLines<kQueenBits>(minus, bits, attackLines.row[kQueenLines][sq]);
                     break;
                 case kCardinal:
                     addSteps(knightMasks[sq]);
-                    walkLines(bishopLines[sq]);
+                    WalkLines<kBishopBits>(minus, bits, bishopLines[sq]);
                     break;
                 case kMarshal:
                     addSteps(knightMasks[sq]);
-                    walkLines(rookLines[sq]);
+                    WalkLines<kRookBits>(minus, bits, rookLines[sq]);
                     break;
                 default:  // only the men above: the pawns and the king are in already
                     __builtin_unreachable();
@@ -299,14 +343,16 @@ template <Side kSide>
 
     // Count in the low byte, bits in the high one: the row's words.
     auto* words = reinterpret_cast<__m128i*>(row);
-#define VARNO_MERGE(i)                                                                            \
-    {                                                                                             \
-        const __m128i c =                                                                         \
-            _mm_sub_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(counts) + i), minus##i); \
-        const __m128i b =                                                                         \
-            _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(bits) + i), bits##i);    \
-        _mm_storeu_si128(words + 2 * i, _mm_unpacklo_epi8(c, b));                                 \
-        _mm_storeu_si128(words + 2 * i + 1, _mm_unpackhi_epi8(c, b));                             \
+    const __m128i weightBits = _mm_set1_epi8(static_cast<char>(~kOccupiedBit));
+#define VARNO_MERGE(i)                                                                           \
+    {                                                                                            \
+        const __m128i c =                                                                        \
+            _mm_sub_epi8(count##i, _mm_load_si128(reinterpret_cast<const __m128i*>(minus) + i)); \
+        const __m128i b = _mm_and_si128(                                                         \
+            _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(bits) + i), bits##i),   \
+            weightBits);                                                                         \
+        _mm_storeu_si128(words + 2 * i, _mm_unpacklo_epi8(c, b));                                \
+        _mm_storeu_si128(words + 2 * i + 1, _mm_unpackhi_epi8(c, b));                            \
     }
     VARNO_LANES(VARNO_MERGE)
 #undef VARNO_MERGE
