@@ -31,7 +31,7 @@ void BuildNearKingLineSums() {
                     int total = 0;
                     bool ended = l >= set.count;
                     for (int i = 0; i < kFiles; ++i) {
-                        if (!ended && set.line[l].square[i] == sq) ended = true;
+                        if (!ended && set.line[l].square[i] == kLineEnd) ended = true;
                         if (!ended) total += nearKing[set.line[l].square[i]];
                         sums[i] = static_cast<int16_t>(total + kLineReachUnit * i);
                     }
@@ -41,7 +41,7 @@ void BuildNearKingLineSums() {
     }
 }
 
-alignas(16) uint8_t lineWalkKinds[kSquares];
+alignas(16) uint8_t lineWalkKinds[kSquares + 16];
 
 void PrepareLineWalks() {
     static_assert(kSquares % 16 == 0);
@@ -51,4 +51,5 @@ void PrepareLineWalks() {
     for (int i = 0; i < kSquares / 16; ++i)
         _mm_store_si128(kinds + i, _mm_packus_epi16(_mm_loadu_si128(board + 2 * i),
                                                     _mm_loadu_si128(board + 2 * i + 1)));
+    lineWalkKinds[kLineEnd] = slider_rays_detail::kLineWalkEnd;
 }

@@ -73,10 +73,11 @@ inline void SliderRaysOf(Square sq, int16_t& value, int16_t& mobility) {
 
 // The lines of a bishop (diagonal, index 0) and of a rook (straight, index 1)
 // from every square as plain lists of squares, nearest first, each list ended
-// by the square it starts from: that square holds the slider itself, never
-// empty, so a walk along a line stops on it without counting.
+// by kLineEnd: a place past the board that the walks' copy of the kinds marks
+// as never empty, so a walk along a line stops there without counting.
+inline constexpr uint8_t kLineEnd = kSquares;
 struct SliderLine {
-    uint8_t square[kFiles];  // at most 9 squares, then the origin
+    uint8_t square[kFiles];  // at most 9 squares, then kLineEnd
 };
 struct SliderLineSet {
     uint8_t count;  // lines that hold at least one square
@@ -98,7 +99,7 @@ constexpr std::array<SliderLineSet, kSquares> MakeSliderLines(bool straight) {
                  f >= 0 && f < kFiles && r >= 0 && r < kRanks; f += step[0], r += step[1])
                 line.square[n++] = static_cast<uint8_t>(r * kFiles + f);
             if (n == 0) continue;
-            line.square[n] = static_cast<uint8_t>(sq);
+            line.square[n] = kLineEnd;
             ++set.count;
         }
     }
@@ -108,8 +109,8 @@ constexpr std::array<SliderLineSet, kSquares> MakeSliderLines(bool straight) {
 // The kinds a line walk does not look through: pawns and kings.
 constexpr unsigned kWalkStops = (1u << kPawn) | (1u << kKing);
 
-// What a walk puts on its slider's own square: a kind that no man has, one
-// more reason to stop.
+// What the walks' copy of the kinds holds at kLineEnd: a kind that no man
+// has, one more reason to stop.
 constexpr uint8_t kLineWalkEnd = kBlackPawnClass;
 constexpr unsigned kWalkStopsOrEnd = kWalkStops | (1u << kLineWalkEnd);
 
@@ -127,10 +128,10 @@ inline constexpr std::array<SliderLineSet, kSquares> sliderLines[2] = {
 // The kind of the man on every square (kNone where it is empty), one byte a
 // square, for the walks along the line lists. PrepareLineWalks copies it
 // from pos.board; the full score does so before its terms, and whoever walks
-// the lines outside it does so first. A walk marks its slider's own square,
-// where each of its lines ends, with kLineWalkEnd while it runs, so that one
-// test tells the end of a line from a man not to look through.
-extern uint8_t lineWalkKinds[kSquares];
+// the lines outside it does so first. The place kLineEnd past the squares
+// holds kLineWalkEnd, so that one test tells the end of a line from a man not
+// to look through.
+extern uint8_t lineWalkKinds[kSquares + 16];
 void PrepareLineWalks();
 
 // Fills analysis.nearKingLineSums from analysis.nearKingTable: at the
@@ -165,9 +166,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
     const int16_t* const sums = &analysis.nearKingLineSums[scored][straight][0][0];
     int sum = value;
     unsigned walked = 0;  // near-king sums plus kLineReachUnit a square of mobility
-    uint8_t* const kinds = lineWalkKinds;
-    const uint8_t ownKind = kinds[sq];
-    kinds[sq] = slider_rays_detail::kLineWalkEnd;
+    const uint8_t* const kinds = lineWalkKinds;
     const SliderLine* line = set.line;
     const SliderLine* const end = line + set.count;
     for (; line != end; ++line) {
@@ -186,7 +185,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
         // The first man is no square of mobility.
         walked += static_cast<unsigned>(sums[p - lineBytes] - kLineReachUnit);
         const Square second = *p;
-        if (second == sq) continue;
+        if (second == kLineEnd) continue;
         // The second man of the line: an enemy worth more than the slider,
         // or an unguarded one, makes the first man pinned (an enemy) or a
         // discovered attack in waiting (an own man).
@@ -201,7 +200,6 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
             }
         }
     }
-    kinds[sq] = ownKind;
     value = static_cast<int16_t>(sum + static_cast<int>(walked % kLineReachUnit));
     mobility = static_cast<int16_t>(walked / kLineReachUnit);
 }

@@ -238,7 +238,7 @@ TEST(FullScoreAgreementTest, LineListsHoldTheRaysOfTheMoveTables) {
             std::vector<std::vector<int>> lines;
             for (int l = 0; l < set.count; ++l) {
                 std::vector<int> line;
-                for (int i = 0; set.line[l].square[i] != sq; ++i) line.push_back(set.line[l].square[i]);
+                for (int i = 0; set.line[l].square[i] != kLineEnd; ++i) line.push_back(set.line[l].square[i]);
                 lines.push_back(line);
             }
             std::sort(rays.begin(), rays.end());
@@ -264,10 +264,11 @@ TEST(FullScoreAgreementTest, LineListWalkMatchesTheStepWalk) {
         ASSERT_EQ(listMobility, mobility) << "slider on square " << sq;
         ASSERT_EQ(ev.hangingCount[kWhite], hanging[kWhite]) << "slider on square " << sq;
         ASSERT_EQ(ev.hangingCount[kBlack], hanging[kBlack]) << "slider on square " << sq;
-        // The walk gives its own square back: the next slider of the
-        // same full score reads the copy of the board as it was.
+        // The walk leaves the copy of the board as it was: the next slider
+        // of the same full score reads it.
         for (Square u = 0; u < kSquares; ++u)
             ASSERT_EQ(lineWalkKinds[u], pos.board[u]) << "after the slider on square " << sq;
+        ASSERT_EQ(lineWalkKinds[kLineEnd], slider_rays_detail::kLineWalkEnd);
     });
     EXPECT_GT(sliders, 5000);
 }
