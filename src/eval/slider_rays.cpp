@@ -48,8 +48,14 @@ void PrepareLineWalks() {
     // Every kind is below 16: packing to bytes keeps it.
     const auto* board = reinterpret_cast<const __m128i*>(pos.board);
     auto* kinds = reinterpret_cast<__m128i*>(lineWalkKinds);
-    for (int i = 0; i < kSquares / 16; ++i)
-        _mm_store_si128(kinds + i, _mm_packus_epi16(_mm_loadu_si128(board + 2 * i),
-                                                    _mm_loadu_si128(board + 2 * i + 1)));
+    const __m128i pawn = _mm_set1_epi8(kPawn);
+    const __m128i king = _mm_set1_epi8(kKing);
+    static_assert(slider_rays_detail::kWalkStop == 0xFF);
+    for (int i = 0; i < kSquares / 16; ++i) {
+        const __m128i k = _mm_packus_epi16(_mm_loadu_si128(board + 2 * i),
+                                           _mm_loadu_si128(board + 2 * i + 1));
+        const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(k, pawn), _mm_cmpeq_epi8(k, king));
+        _mm_store_si128(kinds + i, _mm_or_si128(k, stops));
+    }
     lineWalkKinds[kLineEnd] = slider_rays_detail::kLineWalkEnd;
 }

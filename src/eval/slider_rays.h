@@ -106,13 +106,15 @@ constexpr std::array<SliderLineSet, kSquares> MakeSliderLines(bool straight) {
     return table;
 }
 
-// The kinds a line walk does not look through: pawns and kings.
-constexpr unsigned kWalkStops = (1u << kPawn) | (1u << kKing);
+// The walks' copy of the board holds kNone on an empty square, kWalkStop
+// where a line walk stops (a pawn, a king, and the end of a line), and the
+// kind of any other man, so that one bit test tells a stop from a man to look
+// through.
+constexpr uint8_t kWalkStop = 0xFF;
+constexpr uint8_t kWalkStopBit = 0x80;
 
-// What the walks' copy of the kinds holds at kLineEnd: a kind that no man
-// has, one more reason to stop.
-constexpr uint8_t kLineWalkEnd = kBlackPawnClass;
-constexpr unsigned kWalkStopsOrEnd = kWalkStops | (1u << kLineWalkEnd);
+// What the walks' copy holds at kLineEnd.
+constexpr uint8_t kLineWalkEnd = kWalkStop;
 
 // Hides from the compiler where a walk ended, so that it reads the square
 // there once after the loop instead of copying it on every step.
@@ -126,11 +128,10 @@ inline constexpr std::array<SliderLineSet, kSquares> sliderLines[2] = {
     slider_rays_detail::MakeSliderLines(false), slider_rays_detail::MakeSliderLines(true)};
 
 // The kind of the man on every square (kNone where it is empty), one byte a
-// square, for the walks along the line lists. PrepareLineWalks copies it
-// from pos.board; the full score does so before its terms, and whoever walks
-// the lines outside it does so first. The place kLineEnd past the squares
-// holds kLineWalkEnd, so that one test tells the end of a line from a man not
-// to look through.
+// square, with kWalkStop in place of a pawn or a king, for the walks along
+// the line lists. PrepareLineWalks copies it from pos.board; the full score does
+// so before its terms, and whoever walks the lines outside it does so first.
+// The place kLineEnd past the squares holds kLineWalkEnd.
 extern uint8_t lineWalkKinds[kSquares + 16];
 void PrepareLineWalks();
 
@@ -174,7 +175,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
         while (kinds[*p] == kNone) ++p;
         slider_rays_detail::WalkDone(p);
         const Square first = *p;
-        if (((1u << kinds[first]) & slider_rays_detail::kWalkStopsOrEnd) != 0) {
+        if ((kinds[first] & slider_rays_detail::kWalkStopBit) != 0) {
             // The end of the line, or a man the walk does not look through.
             walked += static_cast<unsigned>(sums[p - lineBytes]);
             continue;

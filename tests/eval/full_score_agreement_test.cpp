@@ -266,8 +266,11 @@ TEST(FullScoreAgreementTest, LineListWalkMatchesTheStepWalk) {
         ASSERT_EQ(ev.hangingCount[kBlack], hanging[kBlack]) << "slider on square " << sq;
         // The walk leaves the copy of the board as it was: the next slider
         // of the same full score reads it.
-        for (Square u = 0; u < kSquares; ++u)
-            ASSERT_EQ(lineWalkKinds[u], pos.board[u]) << "after the slider on square " << sq;
+        for (Square u = 0; u < kSquares; ++u) {
+            const PieceKind k = pos.board[u];
+            const int expected = k == kPawn || k == kKing ? slider_rays_detail::kWalkStop : k;
+            ASSERT_EQ(lineWalkKinds[u], expected) << "after the slider on square " << sq;
+        }
         ASSERT_EQ(lineWalkKinds[kLineEnd], slider_rays_detail::kLineWalkEnd);
     });
     EXPECT_GT(sliders, 5000);
