@@ -123,7 +123,6 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* fileTerms) 
     constexpr bool white = own == kWhite;
     constexpr int16_t d = white ? 10 : -10;
     const int16_t f = squareCoordinates.file[sq];
-    const int16_t r = squareCoordinates.rank[sq];
     const int16_t a1 = static_cast<int16_t>(ev.attacks[own][sq] & kAttackRankMask);
     const int16_t a2 = static_cast<int16_t>(ev.attacks[other][sq] & kAttackRankMask);
 
@@ -157,6 +156,7 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* fileTerms) 
     if (pos.pawnCount[other][f] == 0) {
         // The rule of the square against the enemy king; the side to move
         // gains or loses a tempo.
+        const int16_t r = squareCoordinates.rank[sq];
         const Square k = pos.pieceList[other][0];
         const int16_t kr = squareCoordinates.rank[k];
         bool kingInSquare;
