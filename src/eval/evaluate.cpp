@@ -34,11 +34,11 @@ int16_t LatePhaseFor(int total) {
 }
 
 template <Side kScored>
-int16_t TermOf(Square sq, Side sideToMove, const int16_t* paddedFiles) {
+int16_t TermOf(Square sq, Side sideToMove, const int16_t* fileTerms) {
     // Pawns first: about half of the men, and a test is cheaper than the
     // jump through the table of the switch.
     const PieceKind k = pos.board[sq];
-    if (k == kPawn) return PawnTermOf<kScored, true>(sq, sideToMove, paddedFiles);
+    if (k == kPawn) return PawnTermOf<kScored, true>(sq, sideToMove, fileTerms);
     switch (k) {
         case kKnight:
             return KnightTermOf<kScored>(sq);
@@ -69,16 +69,17 @@ template <Side kScored>
 int SideTerms(Side sideToMove) {
     ev.evalSide = kScored;
     ev.evalOpponent = opposite[kScored];
-    int16_t paddedFiles[kFiles + 2];
-    PadPawnFiles(kScored, paddedFiles);
+    alignas(16) int16_t fileTerms[kFiles + 6];
+    PawnFileTermsOf(pos.pawnCount[kScored], ev.pawnDoubled, fileTerms);
     int sum = 0;
     // The king, entry 0, comes last.
     for (int i = pos.lastPiece[kScored]; i >= 0; --i) {
         const Square sq = pos.pieceList[kScored][i];
-        const int16_t v = TermOf<kScored>(sq, sideToMove, paddedFiles);
+        const int16_t v = TermOf<kScored>(sq, sideToMove, fileTerms);
         sum += v;
         pos.squareValue[sq] = v;
     }
+    AddHomeBlocked<kScored>(sum);
     return sum;
 }
 

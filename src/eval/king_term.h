@@ -59,11 +59,11 @@ inline void ApproachOf(Square u, int16_t bits, int& count, int16_t& value) {
 
 // Each line up to and including its first man.
 template <Side kOwn>
-inline void ScanLinesOf(Square sq, const SliderLineSet& set, int16_t bits, int& count, int16_t& value) {
+inline void ScanLinesOf(const SliderLineSet& set, int16_t bits, int& count, int16_t& value) {
     for (int l = 0; l < set.count; ++l) {
         for (const uint8_t* p = set.line[l].square;; ++p) {
             const Square u = *p;
-            if (u == sq) break;
+            if (u == kLineEnd) break;
             ApproachOf<kOwn>(u, bits, count, value);
             if (pos.color[u] != kNeutral) break;
         }
@@ -77,9 +77,9 @@ inline void KingExposureOf(Square sq, int16_t& value) {
     const int16_t weight = ev.kingSafetyWeight;
     int count = 0;
     if (pos.bishopCount[other] + pos.queenCount[other] + pos.cardinalCount[other] > 0)
-        ScanLinesOf<kOwn>(sq, sliderLines[0][sq], kBishopBit | kQueenBit, count, value);
+        ScanLinesOf<kOwn>(sliderLines[0][sq], kBishopBit | kQueenBit, count, value);
     if (pos.rookCount[other] + pos.queenCount[other] + pos.marshalCount[other] > 0)
-        ScanLinesOf<kOwn>(sq, sliderLines[1][sq], kRookBit | kQueenBit, count, value);
+        ScanLinesOf<kOwn>(sliderLines[1][sq], kRookBit | kQueenBit, count, value);
     if (pos.knightCount[other] + pos.cardinalCount[other] + pos.marshalCount[other] > 0) {
         const JumpRow& jumps = jumpRows[kKnight][sq];
         for (int j = 0; j < jumps.count; ++j) ApproachOf<kOwn>(jumps.square[j], kKnightBit, count, value);

@@ -2,7 +2,10 @@
 // bonus of a pawn with no enemy pawn on its file, and the attacked test.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
+#include <cstring>
 
 #include "board/board_model.h"
 #include "board/move_tables.h"
@@ -11,6 +14,14 @@
 #include "eval/position_analysis.h"
 
 extern const int16_t isolatedPawn[kFiles];
+
+namespace pawn_term_detail {
+
+// The values of isolatedPawn by file, padded to two registers of 8 lanes.
+alignas(16) inline constexpr int16_t isolatedPawnLanes[16] = {-8,  -12, -16, -20, -24,
+                                                              -24, -20, -16, -12, -8};
+
+}  // namespace pawn_term_detail
 extern const int16_t backwardPawn[16];
 extern const int16_t passedNoPieces[8];
 extern const int16_t passedClear[8];
@@ -21,16 +32,72 @@ extern const int16_t passedBlocked[8];
 int16_t PawnTerm(Square sq, Side sideToMove);
 
 // PawnTerm with ev.evalSide known to be kOwn when the code is compiled, for
-// the full score's loop over a side's men. With kPadded the own pawns per
-// file are read from paddedFiles, pawnCount[kOwn] with a zero on each side
-// (file f at f + 1), which spares the tests for the edge files.
-template <Side kOwn, bool kPadded = false>
-inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* paddedFiles = nullptr);
+// the full score's loop over a side's men. With kFileTerms the isolated or
+// doubled term of the pawn's file is read from fileTerms (made by
+// PawnFileTerms), and the blocked home pawn is left out: the full score adds
+// it afterwards with AddHomeBlocked, which spares every other pawn the test.
+template <Side kOwn, bool kFileTerms = false>
+inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* fileTerms = nullptr);
 
-// Fills paddedFiles[0..kFiles + 1] for PawnTermOf from pawnCount[side].
-inline void PadPawnFiles(Side side, int16_t* paddedFiles) {
-    paddedFiles[0] = paddedFiles[kFiles + 1] = 0;
-    for (int f = 0; f < kFiles; ++f) paddedFiles[f + 1] = pos.pawnCount[side][f];
+// The structure term by file of side's pawns, into fileTerms[0..kFiles + 5]
+// (16-byte aligned): isolatedPawn for a file whose neighbours hold no pawn of
+// side, else ev.pawnDoubled for a file that holds more than one, else 0. Any
+// file counts, with a pawn on it or not: the term is read only for files
+// that have one. The entries past the last file are left undefined.
+void PawnFileTerms(Side side, int16_t* fileTerms);
+
+// PawnFileTerms from the pawn counts by file and the doubled weight, inline
+// for the full score.
+inline void PawnFileTermsOf(const int16_t* counts, int16_t doubledWeight, int16_t* fileTerms) {
+    static_assert(kFiles == 10);
+    // Files 0 to 7 in one register, 8 and 9 in the low lanes of another.
+    const int16_t* const isolatedByLane = pawn_term_detail::isolatedPawnLanes;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts));
+    int32_t lastTwo;
+    std::memcpy(&lastTwo, counts + 8, sizeof lastTwo);
+    const __m128i high = _mm_cvtsi32_si128(lastTwo);
+    const __m128i zero = _mm_setzero_si128();
+    // The counts of the file on the left and on the right of each lane's file,
+    // zero beyond the edge files.
+    const __m128i leftLow = _mm_slli_si128(low, 2);
+    const __m128i rightLow = _mm_or_si128(_mm_srli_si128(low, 2), _mm_slli_si128(high, 14));
+    const __m128i leftHigh = _mm_or_si128(_mm_slli_si128(high, 2), _mm_srli_si128(low, 14));
+    const __m128i rightHigh = _mm_srli_si128(high, 2);
+    const __m128i doubled = _mm_set1_epi16(doubledWeight);
+    const __m128i one = _mm_set1_epi16(1);
+    const auto terms = [&](__m128i left, __m128i own, __m128i right, const int16_t* isolated) {
+        const __m128i alone =
+            _mm_and_si128(_mm_cmpeq_epi16(left, zero), _mm_cmpeq_epi16(right, zero));
+        const __m128i several = _mm_and_si128(_mm_cmpgt_epi16(own, one), doubled);
+        return _mm_or_si128(
+            _mm_and_si128(alone, _mm_load_si128(reinterpret_cast<const __m128i*>(isolated))),
+            _mm_andnot_si128(alone, several));
+    };
+    _mm_store_si128(reinterpret_cast<__m128i*>(fileTerms),
+                    terms(leftLow, low, rightLow, isolatedByLane));
+    _mm_store_si128(reinterpret_cast<__m128i*>(fileTerms + 8),
+                    terms(leftHigh, high, rightHigh, isolatedByLane + 8));
+}
+
+namespace pawn_term_detail {
+
+template <Side kOwn>
+inline bool HomeBlocked(Square sq);
+
+}  // namespace pawn_term_detail
+
+// Adds ev.pawnHomeBlocked to sum and to the stored term of each pawn of kOwn
+// that stands blocked on its home square (the part of the pawn's term that
+// PawnTermOf with kFileTerms leaves out).
+template <Side kOwn>
+inline void AddHomeBlocked(int& sum) {
+    constexpr Square first = kOwn == kWhite ? 14 : 64;
+    for (Square sq = first; sq < first + 2; ++sq) {
+        if (pos.board[sq] == kPawn && pos.color[sq] == kOwn && pawn_term_detail::HomeBlocked<kOwn>(sq)) {
+            sum += ev.pawnHomeBlocked;
+            pos.squareValue[sq] = static_cast<int16_t>(pos.squareValue[sq] + ev.pawnHomeBlocked);
+        }
+    }
 }
 
 namespace pawn_term_detail {
@@ -49,26 +116,22 @@ inline bool HomeBlocked(Square sq) {
 
 }  // namespace pawn_term_detail
 
-template <Side kOwn, bool kPadded>
-inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* paddedFiles) {
+template <Side kOwn, bool kFileTerms>
+inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* fileTerms) {
     constexpr Side own = kOwn;
     constexpr Side other = opposite[kOwn];
     constexpr bool white = own == kWhite;
     constexpr int16_t d = white ? 10 : -10;
     const int16_t f = squareCoordinates.file[sq];
-    const int16_t r = squareCoordinates.rank[sq];
     const int16_t a1 = static_cast<int16_t>(ev.attacks[own][sq] & kAttackRankMask);
     const int16_t a2 = static_cast<int16_t>(ev.attacks[other][sq] & kAttackRankMask);
 
     int16_t v = analysis.pawnTable[own][sq];
-    if (pawn_term_detail::HomeBlocked<kOwn>(sq)) v = static_cast<int16_t>(v + ev.pawnHomeBlocked);
 
-    if constexpr (kPadded) {
-        if (paddedFiles[f] == 0 && paddedFiles[f + 2] == 0)
-            v = static_cast<int16_t>(v + isolatedPawn[f]);
-        else if (paddedFiles[f + 1] > 1)
-            v = static_cast<int16_t>(v + ev.pawnDoubled);
+    if constexpr (kFileTerms) {
+        v = static_cast<int16_t>(v + fileTerms[f]);
     } else {
+        if (pawn_term_detail::HomeBlocked<kOwn>(sq)) v = static_cast<int16_t>(v + ev.pawnHomeBlocked);
         const bool noLeft = f == 0 || pos.pawnCount[own][f - 1] == 0;
         const bool noRight = f == kFiles - 1 || pos.pawnCount[own][f + 1] == 0;
         if (noLeft && noRight)
@@ -93,6 +156,7 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* paddedFiles
     if (pos.pawnCount[other][f] == 0) {
         // The rule of the square against the enemy king; the side to move
         // gains or loses a tempo.
+        const int16_t r = squareCoordinates.rank[sq];
         const Square k = pos.pieceList[other][0];
         const int16_t kr = squareCoordinates.rank[k];
         bool kingInSquare;

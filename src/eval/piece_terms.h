@@ -100,7 +100,7 @@ inline int16_t RookTermOf(Square sq) {
     const int f = squareCoordinates.file[sq];
     if (pos.pawnCount[own][f] == 0) v = static_cast<int16_t>(v + ev.rookNoOwnPawn);
     if (pos.pawnCount[other][f] == 0) v = static_cast<int16_t>(v + ev.rookNoEnemyPawn);
-    if (pos.pawnMaterial[other] > 100 && squareCoordinates.rank[sq] == seventhRank[own])
+    if (squareCoordinates.rank[sq] == seventhRank[own] && pos.pawnMaterial[other] > 100)
         v = static_cast<int16_t>(v + 10);
     if (ev.phase > 2) v = static_cast<int16_t>(v + 14 - taxicab[sq][pos.pieceList[other][0]]);
     ApplyAttackedTestOf<kOwn>(sq, kRookBit, v);

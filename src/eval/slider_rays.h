@@ -73,10 +73,11 @@ inline void SliderRaysOf(Square sq, int16_t& value, int16_t& mobility) {
 
 // The lines of a bishop (diagonal, index 0) and of a rook (straight, index 1)
 // from every square as plain lists of squares, nearest first, each list ended
-// by the square it starts from: that square holds the slider itself, never
-// empty, so a walk along a line stops on it without counting.
+// by kLineEnd: a place past the board that the walks' copy of the kinds marks
+// as never empty, so a walk along a line stops there without counting.
+inline constexpr uint8_t kLineEnd = kSquares;
 struct SliderLine {
-    uint8_t square[kFiles];  // at most 9 squares, then the origin
+    uint8_t square[kFiles];  // at most 9 squares, then kLineEnd
 };
 struct SliderLineSet {
     uint8_t count;  // lines that hold at least one square
@@ -98,20 +99,22 @@ constexpr std::array<SliderLineSet, kSquares> MakeSliderLines(bool straight) {
                  f >= 0 && f < kFiles && r >= 0 && r < kRanks; f += step[0], r += step[1])
                 line.square[n++] = static_cast<uint8_t>(r * kFiles + f);
             if (n == 0) continue;
-            line.square[n] = static_cast<uint8_t>(sq);
+            line.square[n] = kLineEnd;
             ++set.count;
         }
     }
     return table;
 }
 
-// The kinds a line walk does not look through: pawns and kings.
-constexpr unsigned kWalkStops = (1u << kPawn) | (1u << kKing);
+// The walks' copy of the board holds kNone on an empty square, kWalkStop
+// where a line walk stops (a pawn, a king, and the end of a line), and the
+// kind of any other man, so that one bit test tells a stop from a man to look
+// through.
+constexpr uint8_t kWalkStop = 0xFF;
+constexpr uint8_t kWalkStopBit = 0x80;
 
-// What a walk puts on its slider's own square: a kind that no man has, one
-// more reason to stop.
-constexpr uint8_t kLineWalkEnd = kBlackPawnClass;
-constexpr unsigned kWalkStopsOrEnd = kWalkStops | (1u << kLineWalkEnd);
+// What the walks' copy holds at kLineEnd.
+constexpr uint8_t kLineWalkEnd = kWalkStop;
 
 // Hides from the compiler where a walk ended, so that it reads the square
 // there once after the loop instead of copying it on every step.
@@ -125,12 +128,11 @@ inline constexpr std::array<SliderLineSet, kSquares> sliderLines[2] = {
     slider_rays_detail::MakeSliderLines(false), slider_rays_detail::MakeSliderLines(true)};
 
 // The kind of the man on every square (kNone where it is empty), one byte a
-// square, for the walks along the line lists. PrepareLineWalks copies it
-// from pos.board; the full score does so before its terms, and whoever walks
-// the lines outside it does so first. A walk marks its slider's own square,
-// where each of its lines ends, with kLineWalkEnd while it runs, so that one
-// test tells the end of a line from a man not to look through.
-extern uint8_t lineWalkKinds[kSquares];
+// square, with kWalkStop in place of a pawn or a king, for the walks along
+// the line lists. PrepareLineWalks copies it from pos.board; the full score does
+// so before its terms, and whoever walks the lines outside it does so first.
+// The place kLineEnd past the squares holds kLineWalkEnd.
+extern uint8_t lineWalkKinds[kSquares + 16];
 void PrepareLineWalks();
 
 // Fills analysis.nearKingLineSums from analysis.nearKingTable: at the
@@ -165,9 +167,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
     const int16_t* const sums = &analysis.nearKingLineSums[scored][straight][0][0];
     int sum = value;
     unsigned walked = 0;  // near-king sums plus kLineReachUnit a square of mobility
-    uint8_t* const kinds = lineWalkKinds;
-    const uint8_t ownKind = kinds[sq];
-    kinds[sq] = slider_rays_detail::kLineWalkEnd;
+    const uint8_t* const kinds = lineWalkKinds;
     const SliderLine* line = set.line;
     const SliderLine* const end = line + set.count;
     for (; line != end; ++line) {
@@ -175,7 +175,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
         while (kinds[*p] == kNone) ++p;
         slider_rays_detail::WalkDone(p);
         const Square first = *p;
-        if (((1u << kinds[first]) & slider_rays_detail::kWalkStopsOrEnd) != 0) {
+        if ((kinds[first] & slider_rays_detail::kWalkStopBit) != 0) {
             // The end of the line, or a man the walk does not look through.
             walked += static_cast<unsigned>(sums[p - lineBytes]);
             continue;
@@ -186,7 +186,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
         // The first man is no square of mobility.
         walked += static_cast<unsigned>(sums[p - lineBytes] - kLineReachUnit);
         const Square second = *p;
-        if (second == sq) continue;
+        if (second == kLineEnd) continue;
         // The second man of the line: an enemy worth more than the slider,
         // or an unguarded one, makes the first man pinned (an enemy) or a
         // discovered attack in waiting (an own man).
@@ -201,7 +201,6 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
             }
         }
     }
-    kinds[sq] = ownKind;
     value = static_cast<int16_t>(sum + static_cast<int>(walked % kLineReachUnit));
     mobility = static_cast<int16_t>(walked / kLineReachUnit);
 }

@@ -162,6 +162,78 @@ TEST(FullScoreAgreementTest, StoredTermsAndHangingCountsMatchTheTermsOneByOne) {
     EXPECT_GT(positions, 500);
 }
 
+// The full score's terms against the terms one by one in a position; the
+// number of men compared.
+int CompareStoredTerms(Side side) {
+    int16_t score = 0;
+    FullScore(side, score);
+    const int16_t hanging[2] = {ev.hangingCount[kWhite], ev.hangingCount[kBlack]};
+    int16_t stored[kSquares];
+    for (int sq = 0; sq < kSquares; ++sq) stored[sq] = pos.squareValue[sq];
+    ev.hangingCount[kWhite] = ev.hangingCount[kBlack] = 0;
+    int men = 0;
+    for (Side s = kWhite; s <= kBlack; ++s) {
+        ev.evalSide = s;
+        ev.evalOpponent = opposite[s];
+        for (int i = 0; i <= pos.lastPiece[s]; ++i) {
+            const Square sq = pos.pieceList[s][i];
+            EXPECT_EQ(stored[sq], TermOneByOne(sq, side)) << "man on square " << sq << " of side " << s;
+            ++men;
+        }
+    }
+    EXPECT_EQ(hanging[kWhite], ev.hangingCount[kWhite]);
+    EXPECT_EQ(hanging[kBlack], ev.hangingCount[kBlack]);
+    return men;
+}
+
+// The full score adds the blocked home pawn's term after its loop: pawns on
+// e2, f2, e7 and f7, blocked or not, by a man of either side or by nothing,
+// next to pawns and other men on the squares around them.
+TEST(FullScoreAgreementTest, BlockedHomePawnsKeepTheirTermsInTheFullScore) {
+    const char* const fens[] = {
+        "9k/10/10/10/10/4p5/4P5/K9 w - - 0 1",
+        "9k/10/10/10/10/5n4/4PP4/K9 w - - 0 1",
+        "9k/10/10/10/10/4NB4/4PP4/K9 b - - 0 1",
+        "9k/3pp5/4P5/10/10/10/10/K9 b - - 0 1",
+        "9k/4pp4/4q1n3/10/10/10/10/K9 w - - 0 1",
+        "4k5/4pp4/4pP4/10/10/4Pp4/4PP4/4K5 w - - 0 1",
+        "rnbqkbnr2/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQKBNR2 w - - 0 1",
+        "r1bqkb1r2/ppp2ppppp/4pn4/3p6/3P6/4PN4/PPP2PPPPP/R1BQKB1R2 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        ResetProgramState();
+        const Side side = SetFen(fen);
+        ev.phase = -1;
+        PrepareEvaluation();
+        FillAttackMap(kWhite, ev.attacks[kWhite]);
+        FillAttackMap(kBlack, ev.attacks[kBlack]);
+        EXPECT_GT(CompareStoredTerms(side), 2);
+    }
+}
+
+// The structure terms by file that the full score reads for its pawns,
+// against the rule: isolated with no own pawn on a neighbouring file, else
+// doubled with more than one on the file.
+TEST(FullScoreAgreementTest, PawnFileTermsFollowTheFileRule) {
+    int files = 0;
+    ForPlayedPositions([&](Side) {
+        SetPhaseWeights();
+        for (Side s = kWhite; s <= kBlack; ++s) {
+            alignas(16) int16_t terms[kFiles + 6];
+            PawnFileTerms(s, terms);
+            const int16_t* counts = pos.pawnCount[s];
+            for (int f = 0; f < kFiles; ++f) {
+                const bool alone = (f == 0 || counts[f - 1] == 0) && (f == kFiles - 1 || counts[f + 1] == 0);
+                const int16_t expected = alone ? isolatedPawn[f] : counts[f] > 1 ? ev.pawnDoubled : int16_t{0};
+                ASSERT_EQ(terms[f], expected) << "file " << f << " of side " << s;
+                if (counts[f] > 0) ++files;
+            }
+        }
+    });
+    EXPECT_GT(files, 5000);
+}
+
 // Every bishop, rook, cardinal and marshal of both sides in the positions
 // reached by play, with the phase weights set and ev.evalSide its side; the
 // number of them.
@@ -238,7 +310,7 @@ TEST(FullScoreAgreementTest, LineListsHoldTheRaysOfTheMoveTables) {
             std::vector<std::vector<int>> lines;
             for (int l = 0; l < set.count; ++l) {
                 std::vector<int> line;
-                for (int i = 0; set.line[l].square[i] != sq; ++i) line.push_back(set.line[l].square[i]);
+                for (int i = 0; set.line[l].square[i] != kLineEnd; ++i) line.push_back(set.line[l].square[i]);
                 lines.push_back(line);
             }
             std::sort(rays.begin(), rays.end());
@@ -264,10 +336,14 @@ TEST(FullScoreAgreementTest, LineListWalkMatchesTheStepWalk) {
         ASSERT_EQ(listMobility, mobility) << "slider on square " << sq;
         ASSERT_EQ(ev.hangingCount[kWhite], hanging[kWhite]) << "slider on square " << sq;
         ASSERT_EQ(ev.hangingCount[kBlack], hanging[kBlack]) << "slider on square " << sq;
-        // The walk gives its own square back: the next slider of the
-        // same full score reads the copy of the board as it was.
-        for (Square u = 0; u < kSquares; ++u)
-            ASSERT_EQ(lineWalkKinds[u], pos.board[u]) << "after the slider on square " << sq;
+        // The walk leaves the copy of the board as it was: the next slider
+        // of the same full score reads it.
+        for (Square u = 0; u < kSquares; ++u) {
+            const PieceKind k = pos.board[u];
+            const int expected = k == kPawn || k == kKing ? slider_rays_detail::kWalkStop : k;
+            ASSERT_EQ(lineWalkKinds[u], expected) << "after the slider on square " << sq;
+        }
+        ASSERT_EQ(lineWalkKinds[kLineEnd], slider_rays_detail::kLineWalkEnd);
     });
     EXPECT_GT(sliders, 5000);
 }
