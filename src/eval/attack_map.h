@@ -35,7 +35,9 @@ extern const StepMaskTable stepMasks;
 // rays one after another, nearest square first, each closed by kLineEnd; rays
 // of no square are left out. resume[p] is where the walk goes on after
 // stopping at place p: the first place of the next ray, or `length` after
-// the last. `bits` is the high byte of the line kind's controlWeight.
+// the last. square[length] is kLineEnd as well: no ray starts with it, so a
+// walk that resumes on it has come to the end. `bits` is the high byte of
+// the line kind's controlWeight.
 constexpr uint8_t kLineEnd = kSquares;
 constexpr int kLineListSize = 40;
 // 128 bytes, so that a square's entry is found with one shift (and never

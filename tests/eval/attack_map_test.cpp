@@ -139,6 +139,24 @@ TEST_F(AttackMapTest, AttackLinesHoldTheMoveTablesRays) {
     }
 }
 
+// The walk knows it is done when it resumes on kLineEnd: the lists are
+// closed by one at `length`, and every other resume lands on a ray's first
+// square.
+TEST_F(AttackMapTest, AttackLinesResumeOnLineEndOnlyAtTheirEnd) {
+    for (const AttackLineRow row : {kBishopLines, kRookLines, kQueenLines}) {
+        for (int sq = 0; sq < kSquares; ++sq) {
+            const AttackLines& lines = attackLines.row[row][sq];
+            ASSERT_LT(lines.length, kLineListSize) << "row " << row << " square " << sq;
+            EXPECT_EQ(lines.square[lines.length], kLineEnd) << "row " << row << " square " << sq;
+            for (int p = 0; p < lines.length; ++p) {
+                const int next = lines.resume[p];
+                EXPECT_EQ(lines.square[next] == kLineEnd, next == lines.length)
+                    << "row " << row << " square " << sq << " place " << p;
+            }
+        }
+    }
+}
+
 // Both sides' maps against the plain walk, one side at a time and both at
 // once; the rows sit between guard words that must stay as they were.
 void ExpectMapsAgree(const std::string& where) {
