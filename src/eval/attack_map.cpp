@@ -101,6 +101,18 @@ static_assert(kSquares % 16 == 0);
 }  // namespace
 
 constexpr StepMaskTable stepMasks = BuildStepMasks();
+
+namespace {
+constexpr KingCountTable BuildKingCounts() {
+    KingCountTable t{};
+    for (int sq = 0; sq < kSquares; ++sq)
+        for (int q = 0; q < kSquares; ++q)
+            t.row[sq].count[q] = stepMasks.row[kKingSteps][sq].count[q] != 0 ? 1 : 0;
+    return t;
+}
+}  // namespace
+
+constexpr KingCountTable kingCounts = BuildKingCounts();
 constexpr AttackLineTable attackLines = BuildAttackLines();
 
 // Files a and j left out: a pawn there takes towards one side only.
@@ -311,12 +323,13 @@ template <Side kSide>
     // The king and the knights' halves sum in ten registers: count0..count4
     // hold their counts (each 0xFF of a mask takes one off its negation),
     // bits0..bits4 the bits. The king starts them.
-    const StepMask& kingMask = stepMasks.row[kKingSteps][pos.pieceList[kSide][0]];
-#define VARNO_KING(i)                                                                       \
-    __m128i count##i =                                                                      \
-        _mm_sub_epi8(_mm_setzero_si128(),                                                   \
-                     _mm_load_si128(reinterpret_cast<const __m128i*>(kingMask.count) + i)); \
-    __m128i bits##i = _mm_load_si128(reinterpret_cast<const __m128i*>(kingMask.bits) + i);
+    const int kingSquare = pos.pieceList[kSide][0];
+    const auto* kingCount = reinterpret_cast<const __m128i*>(kingCounts.row[kingSquare].count);
+    const auto* kingBits =
+        reinterpret_cast<const __m128i*>(stepMasks.row[kKingSteps][kingSquare].bits);
+#define VARNO_KING(i)                                 \
+    __m128i count##i = _mm_load_si128(kingCount + i); \
+    __m128i bits##i = _mm_load_si128(kingBits + i);
     VARNO_LANES(VARNO_KING)
 #undef VARNO_KING
 

@@ -31,6 +31,16 @@ struct StepMaskTable {
 // geometry (the tests hold it against the move tables' one-step rows).
 extern const StepMaskTable stepMasks;
 
+// The king's row once more with its counts as they are, 1 on each target
+// square (0 elsewhere): the map starts its sums from them.
+struct alignas(16) StepCounts {
+    uint8_t count[kSquares];
+};
+struct KingCountTable {
+    StepCounts row[kSquares];
+};
+extern const KingCountTable kingCounts;
+
 // The lines of a slider of line kind bishop, rook or queen on a square: its
 // rays one after another, nearest square first, each closed by kLineEnd; rays
 // of no square are left out. resume[p] is where the walk goes on after

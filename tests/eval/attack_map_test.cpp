@@ -88,6 +88,15 @@ TEST_F(AttackMapTest, StepMasksHoldTheMoveTablesKnightAndKingRows) {
     }
 }
 
+TEST_F(AttackMapTest, KingCountsHoldTheMoveTablesKingRow) {
+    for (int sq = 0; sq < kSquares; ++sq) {
+        std::vector<uint8_t> expected(kSquares, 0);
+        for (int t = nextRay[kKing][sq][sq]; t != sq; t = nextRay[kKing][sq][t]) expected[t] = 1;
+        const uint8_t* count = kingCounts.row[sq].count;
+        EXPECT_EQ(std::vector<uint8_t>(count, count + kSquares), expected) << "square " << sq;
+    }
+}
+
 // The rays of a slider's lines as lists of squares, sorted so that two
 // sources can be compared whatever order they keep the rays in.
 std::vector<std::vector<int>> SortedRays(std::vector<std::vector<int>> rays) {
