@@ -1,10 +1,13 @@
-// FillAttackMap: the counts and the bits of the one-step men are summed in
-// SSE2 registers, 16 squares a vector: all the pawns at once from a byte mask
-// of their squares moved by the two capture steps, each knight and the king
-// from a whole-board mask. The side's other men are found from the board by a
-// bit scan; their slider lines are walked from plain lists into byte arrays;
-// the row's words are then made from counts and bits with two stores per 16
-// squares.
+// FillAttackMap: the counts and the bits are summed 16 squares a vector
+// (SSE2). All the pawns at once: their squares moved by the two capture
+// steps, made lane by lane as the board is read and stored as the start of
+// byte arrays of the counts (negated) and the bits. The king and each knight
+// (or the knight half of a compound man) from whole-board masks, summed in
+// registers. The side's other men are found from the board by a bit scan and
+// their slider lines walked from plain lists into the byte arrays, which mark
+// the occupied squares with a bit of their own so that adding a weight also
+// tells where a line stops. The row's words are then made from registers and
+// arrays with two stores per 16 squares.
 // The words do not depend on the order in which the men are added, so this
 // gives the same row as adding every man of the piece list square by square
 // (the men are read from the board, which the piece list always matches).

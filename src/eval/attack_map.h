@@ -10,8 +10,9 @@
 #include "board/board_model.h"
 
 // The squares a knight or a king on a given square attacks: 0xFF (-1) in
-// `count` on each target, added to counts kept negated, and the high byte of
-// the man's controlWeight in `bits`, ORed in. Both are zero everywhere else.
+// `count` on each target, subtracted from the counts (the pawns' sums keep
+// them negated), and the high byte of the man's controlWeight in `bits`,
+// ORed in. Both are zero everywhere else.
 struct alignas(16) StepMask {
     uint8_t count[kSquares];
     uint8_t bits[kSquares];
