@@ -193,7 +193,7 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* fileTerms) 
         if (a1 == 0 || a2 > kPawnBit + 1) {
             v = static_cast<int16_t>(v + ev.pieceHanging);
             ++ev.hangingCount[own];
-            if (HasNoSafeMove(sq)) ++ev.hangingCount[own];
+            if (HasNoSafeMoveOf<kOwn>(sq)) ++ev.hangingCount[own];
         } else if (a2 > a1) {
             v = static_cast<int16_t>(v + ev.pieceAttacked);
         }
