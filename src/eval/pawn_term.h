@@ -136,15 +136,16 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* fileTerms) 
     }
 
     // A pawn that the board editor left on its last rank has no square ahead.
-    const Square ahead = static_cast<Square>(sq + d);
-    const bool aheadOnBoard = ahead >= 0 && ahead < kSquares;
-    const bool aheadCovered = aheadOnBoard && ev.attacks[own][ahead] >= kPawnBit;
+    // The test is on the pawn's own square, so that the step ahead folds
+    // into the address of each read.
+    const bool aheadOnBoard = white ? sq < kSquares - kFiles : sq >= kFiles;
+    const bool aheadCovered = aheadOnBoard && ev.attacks[own][sq + d] >= kPawnBit;
     if (a1 < kPawnBit && !aheadCovered) {
         int count = ev.attacks[other][sq] & kAttackCountMask;
         if (count > 15) count = 15;
         v = static_cast<int16_t>(v + backwardPawn[count]);
         if (pos.pawnCount[other][f] == 0) v = static_cast<int16_t>(v + ev.pawnWeakOpen);
-        if (aheadOnBoard && pos.color[ahead] != kNeutral)
+        if (aheadOnBoard && pos.color[sq + d] != kNeutral)
             v = static_cast<int16_t>(v + ev.pawnWeakBlocked);
     }
 
