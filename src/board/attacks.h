@@ -109,7 +109,9 @@ inline constexpr SquareRelations squareRelations;
 
 // The relations along which a man of each kind can reach a square: a pawn
 // takes only a diagonal neighbour (of either direction, which is more than
-// it needs), the compound men add the knight's jump to their lines.
+// it needs), the compound men add the knight's jump to their lines. The king
+// has none: the one reader, the last-move test of the evaluation, never asks
+// what a king reaches.
 inline constexpr uint8_t reachRelations[kKinds] = {
     0,
     kDiagonalNeighbour,
@@ -117,7 +119,7 @@ inline constexpr uint8_t reachRelations[kKinds] = {
     kDiagonalLine,
     kOrthogonalLine,
     kAnyLine,
-    kAnyLine | kKnightJump,  // the king: any neighbour
+    0,  // the king
     0,
     kDiagonalLine | kKnightJump,
     kOrthogonalLine | kKnightJump,

@@ -1,10 +1,13 @@
-// FillAttackMap: the counts and the bits of the one-step men are summed in
-// SSE2 registers, 16 squares a vector: all the pawns at once from a byte mask
-// of their squares moved by the two capture steps, each knight and the king
-// from a whole-board mask. The side's other men are found from the board by a
-// bit scan; their slider lines are walked from plain lists into byte arrays;
-// the row's words are then made from counts and bits with two stores per 16
-// squares.
+// FillAttackMap: the counts and the bits are summed 16 squares a vector
+// (SSE2). All the pawns at once: their squares moved by the two capture
+// steps, made lane by lane as the board is read and stored as the start of
+// byte arrays of the counts (negated) and the bits. The king and each knight
+// (or the knight half of a compound man) from whole-board masks, summed in
+// registers. The side's other men are found from the board by a bit scan and
+// their slider lines walked from plain lists into the byte arrays, which mark
+// the occupied squares with a bit of their own so that adding a weight also
+// tells where a line stops. The row's words are then made from registers and
+// arrays with two stores per 16 squares.
 // The words do not depend on the order in which the men are added, so this
 // gives the same row as adding every man of the piece list square by square
 // (the men are read from the board, which the piece list always matches).
@@ -18,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "eval/evaluate.h"
 
@@ -84,6 +88,12 @@ constexpr AttackLineTable BuildAttackLines() {
         AddRays(t.row[kRookLines][sq], sq, kRookSteps, controlWeight[kRook]);
         AddRays(t.row[kQueenLines][sq], sq, kBishopSteps, controlWeight[kQueen]);
         AddRays(t.row[kQueenLines][sq], sq, kRookSteps, controlWeight[kQueen]);
+        for (AttackLines& lines :
+             {std::ref(t.row[kBishopLines][sq]), std::ref(t.row[kRookLines][sq]),
+              std::ref(t.row[kQueenLines][sq])}) {
+            if (lines.length >= kLineListSize) throw "the lines of a square overflow their list";
+            lines.square[lines.length] = kLineEnd;
+        }
     }
     return t;
 }
@@ -94,6 +104,18 @@ static_assert(kSquares % 16 == 0);
 }  // namespace
 
 constexpr StepMaskTable stepMasks = BuildStepMasks();
+
+namespace {
+constexpr KingCountTable BuildKingCounts() {
+    KingCountTable t{};
+    for (int sq = 0; sq < kSquares; ++sq)
+        for (int q = 0; q < kSquares; ++q)
+            t.row[sq].count[q] = stepMasks.row[kKingSteps][sq].count[q] != 0 ? 1 : 0;
+    return t;
+}
+}  // namespace
+
+constexpr KingCountTable kingCounts = BuildKingCounts();
 constexpr AttackLineTable attackLines = BuildAttackLines();
 
 // Files a and j left out: a pawn there takes towards one side only.
@@ -159,6 +181,15 @@ struct BoardMasks {
     uint64_t men[2][2];
 };
 
+// The bits of a lane's byte mask, taken at once: left to itself the compiler
+// keeps the mask in a vector register, or spills it, until the words of the
+// men are put together.
+[[gnu::always_inline]] inline uint64_t MenBits(__m128i mask) {
+    uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(mask));
+    asm("" : "+r"(bits));
+    return bits;
+}
+
 // kSides: bit 0 for White, bit 1 for Black. The board is read and packed
 // once for both; the pawns' targets are made as the lanes come (White's lane
 // i from lanes i and i - 1, Black's lane i - 1 from lanes i - 1 and i) and
@@ -197,8 +228,7 @@ template <int kSides>
             const __m128i pawns = _mm_and_si128(ours, isPawn);
             fill(b.arrays[kWhite], i, PawnTargetLane<kWhite>(pawns, whitePawns, i), occupied);
             whitePawns = pawns;
-            menOf[kWhite][i] =
-                static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawnOrKing, ours)));
+            menOf[kWhite][i] = MenBits(_mm_andnot_si128(pawnOrKing, ours));
         }
         if constexpr ((kSides & 2) != 0) {
             const __m128i ours = _mm_cmpeq_epi8(c, black);
@@ -208,8 +238,7 @@ template <int kSides>
                      occupiedBefore);
             blackPawns = pawns;
             occupiedBefore = occupied;
-            menOf[kBlack][i] =
-                static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(pawnOrKing, ours)));
+            menOf[kBlack][i] = MenBits(_mm_andnot_si128(pawnOrKing, ours));
         }
     }
     if constexpr ((kSides & 2) != 0)
@@ -235,16 +264,22 @@ template <int kSides>
 }
 
 // Each line up to and including its first man, of either colour, into the
-// byte arrays of the counts (negated) and the bits. The weight is the line kind's, a
-// constant of each copy of the walk. The bits start with kOccupiedBit on the
-// occupied squares and on kLineEnd, so the OR that adds the weight also tells
-// where the line stops: five instructions a square. In plain code:
+// byte arrays of the counts (negated) and the bits. The weight is the line
+// kind's, a constant of each copy of the walk. The bits start with
+// kOccupiedBit on the occupied squares and on kLineEnd, so the OR that adds
+// the weight also tells where the line stops; two squares a round, nine
+// instructions. In plain code:
 //
-//     for (size_t p = 0; p < lines.length;) {
+//     for (size_t p = 0;;) {
 //         const size_t t = lines.square[p];
 //         --minus[t];
 //         bits[t] |= kWeight;
-//         p = (bits[t] & kOccupiedBit) != 0 ? lines.resume[p] : p + 1;
+//         if ((bits[t] & kOccupiedBit) == 0) {
+//             ++p;
+//             continue;
+//         }
+//         p = lines.resume[p];
+//         if (lines.square[p] == kLineEnd) break;
 //     }
 //
 // (the compiler, given that, tests the bits with an instruction of its own).
@@ -253,22 +288,31 @@ template <uint8_t kWeight>
                                              uint8_t (&bits)[kSquares + 16],
                                              const AttackLines& lines) {
     static_assert(offsetof(AttackLines, resume) == kLineListSize);
-    size_t p = ~size_t{0};
+    size_t p = ~size_t{1};  // two before the first place
     size_t t;
     asm("1:\n\t"
-        "addq $1, %[p]\n"
+        "addq $2, %[p]\n"
         "2:\n\t"
         "movzbl (%[square],%[p]), %k[t]\n\t"
         "subb $1, (%[minusAt],%[t])\n\t"
         "orb %[weight], (%[bitsAt],%[t])\n\t"
+        "js 3f\n\t"
+        "movzbl 1(%[square],%[p]), %k[t]\n\t"
+        "subb $1, (%[minusAt],%[t])\n\t"
+        "orb %[weight], (%[bitsAt],%[t])\n\t"
         "jns 1b\n\t"
+        "movzbl %c[resume]+1(%[square],%[p]), %k[p]\n\t"
+        "cmpb %[end], (%[square],%[p])\n\t"
+        "jne 2b\n\t"
+        "jmp 4f\n"
+        "3:\n\t"
         "movzbl %c[resume](%[square],%[p]), %k[p]\n\t"
-        "cmpq %[length], %[p]\n\t"
-        "jb 2b"
+        "cmpb %[end], (%[square],%[p])\n\t"
+        "jne 2b\n"
+        "4:"
         : [p] "+&r"(p), [t] "=&r"(t), "+m"(minus), "+m"(bits)
-        : [square] "r"(lines.square), [length] "r"(static_cast<size_t>(lines.length)),
-          [minusAt] "r"(minus), [bitsAt] "r"(bits), [weight] "i"(kWeight),
-          [resume] "i"(kLineListSize), "m"(lines)
+        : [square] "r"(lines.square), [end] "i"(kLineEnd), [minusAt] "r"(minus), [bitsAt] "r"(bits),
+          [weight] "i"(kWeight), [resume] "i"(kLineListSize), "m"(lines)
         : "cc");
 }
 
@@ -282,12 +326,13 @@ template <Side kSide>
     // The king and the knights' halves sum in ten registers: count0..count4
     // hold their counts (each 0xFF of a mask takes one off its negation),
     // bits0..bits4 the bits. The king starts them.
-    const StepMask& kingMask = stepMasks.row[kKingSteps][pos.pieceList[kSide][0]];
-#define VARNO_KING(i)                                                                       \
-    __m128i count##i =                                                                      \
-        _mm_sub_epi8(_mm_setzero_si128(),                                                   \
-                     _mm_load_si128(reinterpret_cast<const __m128i*>(kingMask.count) + i)); \
-    __m128i bits##i = _mm_load_si128(reinterpret_cast<const __m128i*>(kingMask.bits) + i);
+    const int kingSquare = pos.pieceList[kSide][0];
+    const auto* kingCount = reinterpret_cast<const __m128i*>(kingCounts.row[kingSquare].count);
+    const auto* kingBits =
+        reinterpret_cast<const __m128i*>(stepMasks.row[kKingSteps][kingSquare].bits);
+#define VARNO_KING(i)                                 \
+    __m128i count##i = _mm_load_si128(kingCount + i); \
+    __m128i bits##i = _mm_load_si128(kingBits + i);
     VARNO_LANES(VARNO_KING)
 #undef VARNO_KING
 

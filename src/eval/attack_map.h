@@ -10,8 +10,9 @@
 #include "board/board_model.h"
 
 // The squares a knight or a king on a given square attacks: 0xFF (-1) in
-// `count` on each target, added to counts kept negated, and the high byte of
-// the man's controlWeight in `bits`, ORed in. Both are zero everywhere else.
+// `count` on each target, subtracted from the counts (the pawns' sums keep
+// them negated), and the high byte of the man's controlWeight in `bits`,
+// ORed in. Both are zero everywhere else.
 struct alignas(16) StepMask {
     uint8_t count[kSquares];
     uint8_t bits[kSquares];
@@ -31,11 +32,23 @@ struct StepMaskTable {
 // geometry (the tests hold it against the move tables' one-step rows).
 extern const StepMaskTable stepMasks;
 
+// The king's row once more with its counts as they are, 1 on each target
+// square (0 elsewhere): the map starts its sums from them.
+struct alignas(16) StepCounts {
+    uint8_t count[kSquares];
+};
+struct KingCountTable {
+    StepCounts row[kSquares];
+};
+extern const KingCountTable kingCounts;
+
 // The lines of a slider of line kind bishop, rook or queen on a square: its
 // rays one after another, nearest square first, each closed by kLineEnd; rays
 // of no square are left out. resume[p] is where the walk goes on after
 // stopping at place p: the first place of the next ray, or `length` after
-// the last. `bits` is the high byte of the line kind's controlWeight.
+// the last. square[length] is kLineEnd as well: no ray starts with it, so a
+// walk that resumes on it has come to the end. `bits` is the high byte of
+// the line kind's controlWeight.
 constexpr uint8_t kLineEnd = kSquares;
 constexpr int kLineListSize = 40;
 // 128 bytes, so that a square's entry is found with one shift (and never

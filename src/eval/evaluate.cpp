@@ -193,13 +193,11 @@ void FullScore(Side side, int16_t& score) {
     score = s;
 }
 
-void SetPhaseWeights() {
-    ev.pieceMaterial[kWhite] = PieceMaterialOf(kWhite);
-    ev.pieceMaterial[kBlack] = PieceMaterialOf(kBlack);
-    const int total = ev.pieceMaterial[kWhite] + ev.pieceMaterial[kBlack];
-    const int16_t p = PhaseFor(total);
-    if (p == ev.phase) return;
+namespace {
 
+// The phase and the weights that follow it, for a phase p that differs from
+// the one in force; total is both sides' piece material.
+[[gnu::noinline]] void SetWeightsForPhase(int16_t p, int total) {
     ev.phase = p;
     ev.latePhase = LatePhaseFor(total);
     ev.knightNearEnemy = static_cast<int16_t>((p + 2) / 3);
@@ -228,4 +226,14 @@ void SetPhaseWeights() {
     ev.kingSafetyWeight = static_cast<int16_t>(p < 8 ? 16 - 2 * p : 0);
     ev.kingCastledBonus = static_cast<int16_t>(10 - p);
     ev.kingMovedPenalty = static_cast<int16_t>(-40 / (p + 1));
+}
+
+}  // namespace
+
+void SetPhaseWeights() {
+    ev.pieceMaterial[kWhite] = PieceMaterialOf(kWhite);
+    ev.pieceMaterial[kBlack] = PieceMaterialOf(kBlack);
+    const int total = ev.pieceMaterial[kWhite] + ev.pieceMaterial[kBlack];
+    const int16_t p = PhaseFor(total);
+    if (p != ev.phase) SetWeightsForPhase(p, total);
 }

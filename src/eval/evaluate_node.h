@@ -37,8 +37,7 @@ inline bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t est
 }
 
 // The two attack tests of a node whose parent the search has searched,
-// answered from the last move alone where that is exact: 0 or 1, or -1 (and
-// ownKingKnown false) when only the full test can tell.
+// answered from the last move alone where that is exact.
 //
 // Before the last move the king of the side now to move was not attacked
 // (the parent would have been refused), nor was the mover's king when the
@@ -46,15 +45,21 @@ inline bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t est
 // en passant capture, changes what attacks a king only on the line through
 // its from-square and by what the man reaches from its to-square; those few
 // rays are looked at and nothing else.
-struct LastMoveAttacks {
-    int16_t moverKing = -1;  // can the side to move take the mover's king?
-    // Whether the last move is one whose rays tell if the side to move is in
-    // check (OwnKingAfterLastMove); asked only by a node that needs to know.
-    bool ownKingKnown = false;
-};
+//
+// A step of the mover's king leaves its own attack test to the full test,
+// but the other one is still exact: the king that stepped reaches nothing
+// that matters (next to the other king it could be taken, which is tested
+// first), so only the line through its from-square can have opened. A
+// castling moves a rook as well and is left to the full test.
+//
+// Returns whether the side to move can take the mover's king (0, 1, or -1 when
+// only the full test can tell) and sets ownKingKnown when the last move is one
+// whose rays tell whether the side to move is in check (OwnKingAfterLastMove);
+// that is asked only by a node that needs to know, and only once it knows that
+// the mover's king cannot be taken.
 
-// Whether the man of `side` (a kind other than the king) on t attacks the
-// king on `king`: 0 or 1.
+// Whether the man of `side` on t attacks the king on `king`: 0 or 1; always 0
+// for a king, which reaches nothing here (see AttacksAfterLastMove).
 [[gnu::always_inline]] inline int16_t ArrivedManAttacks(Side side, PieceKind kind, Square t,
                                                       Square king) {
     const uint8_t reach = squareRelations.bits[t][king] & reachRelations[kind];
@@ -75,40 +80,40 @@ struct LastMoveAttacks {
 // can tell. Out of line: a parent in check is the rarer case.
 int16_t MoverKingAfterCheck(Side side, Square king, Square from);
 
-[[gnu::always_inline]] inline LastMoveAttacks AttacksAfterLastMove(Side side, int16_t ply,
-                                                                   Square enemyKing) {
-    LastMoveAttacks result;
+[[gnu::always_inline]] inline int16_t AttacksAfterLastMove(Side side, int16_t ply,
+                                                           Square enemyKing, bool& ownKingKnown) {
+    ownKingKnown = false;
     const int16_t parent = ev.parentCheck[ply];
     const Square f = pos.lastMoveFrom;
     const Square t = pos.lastMoveTo;
-    if (parent == kParentUnknown || f < 0 || t < 0) return result;
+    if (parent == kParentUnknown || f < 0 || t < 0) return -1;
     const PieceKind mover = pos.board[t];
-    if (mover == kKing) return result;
+    if (mover == kKing) {
+        // A castling moves the king three files, a step one square.
+        ownKingKnown = t - f != 3 && f - t != 3;
+        return -1;
+    }
     // A pawn moves by 9, 10, 11 or 20 squares: by an odd number only when it
     // changes file.
     if (mover == kPawn && ((t - f) & 1) != 0) {
         // A pawn's diagonal move onto an empty square was en passant: it
         // emptied a third square. The game record tells.
         const int16_t n = pos.gameLength;
-        if (n <= 0 || n >= kGameRecordSize || gameRecord[n].capturedSide == kNeutral) return result;
+        if (n <= 0 || n >= kGameRecordSize || gameRecord[n].capturedSide == kNeutral) return -1;
     }
-    const auto& relation = squareRelations.bits;
-
+    ownKingKnown = true;
     if (parent == kParentNotInCheck) {
-        result.moverKing = (relation[f][enemyKing] & kAnyLine) != 0
-                               ? LineAttackToward(enemyKing, f, side)
-                               : int16_t{0};
-    } else if (ply >= 3) {
-        // The mover was in check; the node two plies up was searched too.
-        result.moverKing = MoverKingAfterCheck(side, enemyKing, f);
+        return (squareRelations.bits[f][enemyKing] & kAnyLine) != 0
+                   ? LineAttackToward(enemyKing, f, side)
+                   : int16_t{0};
     }
-
-    result.ownKingKnown = true;
-    return result;
+    // The mover was in check; the node two plies up was searched too.
+    return ply >= 3 ? MoverKingAfterCheck(side, enemyKing, f) : int16_t{-1};
 }
 
 // Whether the side to move is in check, after a last move for which
-// AttacksAfterLastMove found ownKingKnown.
+// AttacksAfterLastMove found ownKingKnown and by which the mover's king
+// cannot be taken.
 [[gnu::always_inline]] inline int16_t OwnKingAfterLastMove(Side side, Square ownKing) {
     const Square f = pos.lastMoveFrom;
     const Square t = pos.lastMoveTo;
@@ -154,9 +159,10 @@ void ScoreBareKing(Side side, int16_t& score);
 
     const Square ownKing = pos.pieceList[side][0];
     const Square enemyKing = pos.pieceList[opponent][0];
-    const LastMoveAttacks known = AttacksAfterLastMove(side, ply, enemyKing);
+    bool ownKingKnown;
+    const int16_t moverKing = AttacksAfterLastMove(side, ply, enemyKing, ownKingKnown);
     const bool kingCapture =
-        known.moverKing >= 0 ? known.moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
+        moverKing >= 0 ? moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
     int16_t inCheck;
     if (!bare && WantsFullScore(ply, alpha, beta, s)) {
         // The attack test tells whether the king can be taken just as the
@@ -171,7 +177,7 @@ void ScoreBareKing(Side side, int16_t& score);
             result.score = static_cast<int16_t>(10001 - ply);
             return result;
         }
-        inCheck = known.ownKingKnown ? OwnKingAfterLastMove(side, ownKing)
+        inCheck = ownKingKnown ? OwnKingAfterLastMove(side, ownKing)
                                      : SquareAttacked(ownKing, opponent);
         if (bare) ScoreBareKing(side, s);
     }

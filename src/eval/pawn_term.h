@@ -50,33 +50,28 @@ void PawnFileTerms(Side side, int16_t* fileTerms);
 // for the full score.
 inline void PawnFileTermsOf(const int16_t* counts, int16_t doubledWeight, int16_t* fileTerms) {
     static_assert(kFiles == 10);
-    // Files 0 to 7 in one register, 8 and 9 in the low lanes of another.
-    const int16_t* const isolatedByLane = pawn_term_detail::isolatedPawnLanes;
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts));
+    const int16_t* const isolated = pawn_term_detail::isolatedPawnLanes;
+    // The counts as bytes, one lane a file and zero past the last file.
     int32_t lastTwo;
     std::memcpy(&lastTwo, counts + 8, sizeof lastTwo);
-    const __m128i high = _mm_cvtsi32_si128(lastTwo);
+    const __m128i files = _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(counts)),
+                                          _mm_cvtsi32_si128(lastTwo));
     const __m128i zero = _mm_setzero_si128();
-    // The counts of the file on the left and on the right of each lane's file,
-    // zero beyond the edge files.
-    const __m128i leftLow = _mm_slli_si128(low, 2);
-    const __m128i rightLow = _mm_or_si128(_mm_srli_si128(low, 2), _mm_slli_si128(high, 14));
-    const __m128i leftHigh = _mm_or_si128(_mm_slli_si128(high, 2), _mm_srli_si128(low, 14));
-    const __m128i rightHigh = _mm_srli_si128(high, 2);
+    // No pawn on the file to the left nor on the one to the right (none
+    // beyond the edge files).
+    const __m128i alone = _mm_and_si128(_mm_cmpeq_epi8(_mm_slli_si128(files, 1), zero),
+                                        _mm_cmpeq_epi8(_mm_srli_si128(files, 1), zero));
+    const __m128i several = _mm_cmpgt_epi8(files, _mm_set1_epi8(1));
     const __m128i doubled = _mm_set1_epi16(doubledWeight);
-    const __m128i one = _mm_set1_epi16(1);
-    const auto terms = [&](__m128i left, __m128i own, __m128i right, const int16_t* isolated) {
-        const __m128i alone =
-            _mm_and_si128(_mm_cmpeq_epi16(left, zero), _mm_cmpeq_epi16(right, zero));
-        const __m128i several = _mm_and_si128(_mm_cmpgt_epi16(own, one), doubled);
+    const auto terms = [&](__m128i alone16, __m128i several16, const int16_t* isolatedLanes) {
         return _mm_or_si128(
-            _mm_and_si128(alone, _mm_load_si128(reinterpret_cast<const __m128i*>(isolated))),
-            _mm_andnot_si128(alone, several));
+            _mm_and_si128(alone16, _mm_load_si128(reinterpret_cast<const __m128i*>(isolatedLanes))),
+            _mm_andnot_si128(alone16, _mm_and_si128(several16, doubled)));
     };
     _mm_store_si128(reinterpret_cast<__m128i*>(fileTerms),
-                    terms(leftLow, low, rightLow, isolatedByLane));
+                    terms(_mm_unpacklo_epi8(alone, alone), _mm_unpacklo_epi8(several, several), isolated));
     _mm_store_si128(reinterpret_cast<__m128i*>(fileTerms + 8),
-                    terms(leftHigh, high, rightHigh, isolatedByLane + 8));
+                    terms(_mm_unpackhi_epi8(alone, alone), _mm_unpackhi_epi8(several, several), isolated + 8));
 }
 
 namespace pawn_term_detail {
@@ -141,15 +136,16 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* fileTerms) 
     }
 
     // A pawn that the board editor left on its last rank has no square ahead.
-    const Square ahead = static_cast<Square>(sq + d);
-    const bool aheadOnBoard = ahead >= 0 && ahead < kSquares;
-    const bool aheadCovered = aheadOnBoard && ev.attacks[own][ahead] >= kPawnBit;
+    // The test is on the pawn's own square, so that the step ahead folds
+    // into the address of each read.
+    const bool aheadOnBoard = white ? sq < kSquares - kFiles : sq >= kFiles;
+    const bool aheadCovered = aheadOnBoard && ev.attacks[own][sq + d] >= kPawnBit;
     if (a1 < kPawnBit && !aheadCovered) {
         int count = ev.attacks[other][sq] & kAttackCountMask;
         if (count > 15) count = 15;
         v = static_cast<int16_t>(v + backwardPawn[count]);
         if (pos.pawnCount[other][f] == 0) v = static_cast<int16_t>(v + ev.pawnWeakOpen);
-        if (aheadOnBoard && pos.color[ahead] != kNeutral)
+        if (aheadOnBoard && pos.color[sq + d] != kNeutral)
             v = static_cast<int16_t>(v + ev.pawnWeakBlocked);
     }
 
@@ -198,7 +194,7 @@ inline int16_t PawnTermOf(Square sq, Side sideToMove, const int16_t* fileTerms) 
         if (a1 == 0 || a2 > kPawnBit + 1) {
             v = static_cast<int16_t>(v + ev.pieceHanging);
             ++ev.hangingCount[own];
-            if (HasNoSafeMove(sq)) ++ev.hangingCount[own];
+            if (HasNoSafeMoveOf<kOwn>(sq)) ++ev.hangingCount[own];
         } else if (a2 > a1) {
             v = static_cast<int16_t>(v + ev.pieceAttacked);
         }

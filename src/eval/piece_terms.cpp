@@ -28,31 +28,38 @@ int16_t QueenTerm(Square sq) {
 }
 
 int16_t HasNoSafeMove(Square sq) {
+    return ev.evalSide == kWhite ? HasNoSafeMoveOf<kWhite>(sq) : HasNoSafeMoveOf<kBlack>(sq);
+}
+
+template <Side kOwn>
+int16_t HasNoSafeMoveOf(Square sq) {
+    constexpr Side own = kOwn;
+    constexpr Side other = opposite[kOwn];
     const PieceKind k = pos.board[sq];
-    const int16_t c = moveClass[ev.evalSide][k];
-    const int16_t* own = ev.attacks[ev.evalSide];
-    const int16_t* enemy = ev.attacks[ev.evalOpponent];
+    const int16_t c = moveClass[own][k];
+    const int16_t* ownRow = ev.attacks[own];
+    const int16_t* enemy = ev.attacks[other];
     if (k == kPawn) {
         // A push that the own side holds at least as well, or a capture.
         const Square t = nextSquare[c][sq][sq];
         if (pos.color[t] == kNeutral) {
-            if (own[t] >= enemy[t]) return 0;
+            if (ownRow[t] >= enemy[t]) return 0;
             if (enemy[t] < kPawnBit) {
                 const Square t2 = nextSquare[c][sq][t];
-                if (pos.color[t2] == kNeutral && own[t2] >= enemy[t2]) return 0;
+                if (pos.color[t2] == kNeutral && ownRow[t2] >= enemy[t2]) return 0;
             }
         }
         const Square c1 = nextRay[c][sq][sq];
         if (c1 != sq) {
-            if (pos.color[c1] == ev.evalOpponent) return 0;
+            if (pos.color[c1] == other) return 0;
             const Square c2 = nextRay[c][sq][c1];
-            if (c2 != sq && pos.color[c2] == ev.evalOpponent) return 0;
+            if (c2 != sq && pos.color[c2] == other) return 0;
         }
         return 1;
     }
     Square u = nextSquare[c][sq][sq];
     while (u != sq) {
-        if (pos.color[u] != ev.evalSide) {
+        if (pos.color[u] != own) {
             if (enemy[u] == 0) return 0;      // a square the opponent does not reach
             if (pos.board[u] >= k) return 0;  // a capture of an equal or higher kind number
         }
@@ -60,3 +67,6 @@ int16_t HasNoSafeMove(Square sq) {
     }
     return 1;
 }
+
+template int16_t HasNoSafeMoveOf<kWhite>(Square sq);
+template int16_t HasNoSafeMoveOf<kBlack>(Square sq);

@@ -43,6 +43,13 @@ void ApplyAttackedTest(Square sq, int16_t ownBit, int16_t& value);
 // 1 when the man of ev.evalSide on sq has no square to go to that is safe.
 int16_t HasNoSafeMove(Square sq);
 
+// HasNoSafeMove for a man of kOwn (ev.evalSide), known when the code is
+// compiled.
+template <Side kOwn>
+int16_t HasNoSafeMoveOf(Square sq);
+extern template int16_t HasNoSafeMoveOf<kWhite>(Square sq);
+extern template int16_t HasNoSafeMoveOf<kBlack>(Square sq);
+
 // The same terms with ev.evalSide known to be kOwn when the code is
 // compiled, for the full score's loop over a side's men.
 
@@ -58,7 +65,7 @@ inline void ApplyAttackedTestOf(Square sq, int16_t ownBit, int16_t& value) {
     if (a1 == 0 || a2 > ownBit + 1) {
         value = static_cast<int16_t>(value + ev.pieceHanging);
         ++ev.hangingCount[own];
-        if (HasNoSafeMove(sq)) ++ev.hangingCount[own];
+        if (HasNoSafeMoveOf<kOwn>(sq)) ++ev.hangingCount[own];
     } else if (a2 >= ownBit || a1 < kPawnBit) {
         value = static_cast<int16_t>(value + ev.pieceAttacked);
     }

@@ -17,9 +17,10 @@ struct AnalysisState {
     int16_t nearKingTable[2][kSquares];  // value of a slider's square touching the enemy king
     // By side, diagonal (0) or straight (1) and square, laid out as the
     // square's entry of sliderLines (a count, then four lines of kFiles
-    // squares): at the place of a line's i-th square, the near-king values
-    // of the line's first i + 1 squares added up, plus kLineReachUnit times i.
-    int16_t nearKingLineSums[2][2][kSquares][1 + 4 * kFiles];
+    // squares, then places that are not read): at the place of a line's i-th
+    // square, the near-king values of the line's first i + 1 squares added
+    // up, plus kLineReachUnit times i.
+    int16_t nearKingLineSums[2][2][kSquares][64];
     // 1 once the side's minor pieces have all left b, c, h and i of the home
     // rank; cleared only by a new game.
     int16_t minorsDeveloped[2];

@@ -79,10 +79,14 @@ inline constexpr uint8_t kLineEnd = kSquares;
 struct SliderLine {
     uint8_t square[kFiles];  // at most 9 squares, then kLineEnd
 };
+// A square's set takes 64 bytes, so that it is found by one shift.
 struct SliderLineSet {
-    uint8_t count;  // lines that hold at least one square
+    uint8_t count;  // lines that hold at least one square, always at least one
     SliderLine line[4];
+    uint8_t span;  // count lines' bytes: where the last line ends
+    uint8_t unused[64 - 2 - 4 * sizeof(SliderLine)];
 };
+static_assert(sizeof(SliderLineSet) == 64);
 
 namespace slider_rays_detail {
 
@@ -101,6 +105,7 @@ constexpr std::array<SliderLineSet, kSquares> MakeSliderLines(bool straight) {
             if (n == 0) continue;
             line.square[n] = kLineEnd;
             ++set.count;
+            set.span = static_cast<uint8_t>(set.count * sizeof(SliderLine));
         }
     }
     return table;
@@ -169,8 +174,10 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
     unsigned walked = 0;  // near-king sums plus kLineReachUnit a square of mobility
     const uint8_t* const kinds = lineWalkKinds;
     const SliderLine* line = set.line;
-    const SliderLine* const end = line + set.count;
-    for (; line != end; ++line) {
+    const auto* const end = reinterpret_cast<const SliderLine*>(
+        reinterpret_cast<const uint8_t*>(line) + set.span);
+    // Every square has a line of each kind. A continue goes on to the next.
+    do {
         const uint8_t* p = line->square;
         while (kinds[*p] == kNone) ++p;
         slider_rays_detail::WalkDone(p);
@@ -200,7 +207,7 @@ inline void SliderLinesOf(Square sq, int16_t& value, int16_t& mobility) {
                 sum += ev.xrayBonus;
             }
         }
-    }
+    } while (++line != end);
     value = static_cast<int16_t>(sum + static_cast<int>(walked % kLineReachUnit));
     mobility = static_cast<int16_t>(walked / kLineReachUnit);
 }

@@ -88,6 +88,15 @@ TEST_F(AttackMapTest, StepMasksHoldTheMoveTablesKnightAndKingRows) {
     }
 }
 
+TEST_F(AttackMapTest, KingCountsHoldTheMoveTablesKingRow) {
+    for (int sq = 0; sq < kSquares; ++sq) {
+        std::vector<uint8_t> expected(kSquares, 0);
+        for (int t = nextRay[kKing][sq][sq]; t != sq; t = nextRay[kKing][sq][t]) expected[t] = 1;
+        const uint8_t* count = kingCounts.row[sq].count;
+        EXPECT_EQ(std::vector<uint8_t>(count, count + kSquares), expected) << "square " << sq;
+    }
+}
+
 // The rays of a slider's lines as lists of squares, sorted so that two
 // sources can be compared whatever order they keep the rays in.
 std::vector<std::vector<int>> SortedRays(std::vector<std::vector<int>> rays) {
@@ -135,6 +144,24 @@ TEST_F(AttackMapTest, AttackLinesHoldTheMoveTablesRays) {
             EXPECT_TRUE(ray.empty()) << "the list does not end with kLineEnd, square " << sq;
             EXPECT_EQ(SortedRays(got), SortedRays(expected))
                 << "line kind " << c.kind << " square " << sq;
+        }
+    }
+}
+
+// The walk knows it is done when it resumes on kLineEnd: the lists are
+// closed by one at `length`, and every other resume lands on a ray's first
+// square.
+TEST_F(AttackMapTest, AttackLinesResumeOnLineEndOnlyAtTheirEnd) {
+    for (const AttackLineRow row : {kBishopLines, kRookLines, kQueenLines}) {
+        for (int sq = 0; sq < kSquares; ++sq) {
+            const AttackLines& lines = attackLines.row[row][sq];
+            ASSERT_LT(lines.length, kLineListSize) << "row " << row << " square " << sq;
+            EXPECT_EQ(lines.square[lines.length], kLineEnd) << "row " << row << " square " << sq;
+            for (int p = 0; p < lines.length; ++p) {
+                const int next = lines.resume[p];
+                EXPECT_EQ(lines.square[next] == kLineEnd, next == lines.length)
+                    << "row " << row << " square " << sq << " place " << p;
+            }
         }
     }
 }

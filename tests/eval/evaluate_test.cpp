@@ -295,6 +295,10 @@ TEST_F(EvalTest, SearchedParentSparesOnlyAttackTestsThatCannotChange) {
         "3k6/10/2P7/10/10/10/10/4K5 w - - 0 1",      // a pawn push that checks
         "r4k3r/5q4/10/10/10/10/5M4/R4K3R b KQkq - 0 1",
         "rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w KQkq - 0 1",
+        "4k5/10/10/10/10/10/4K5/4R5 w - - 0 1",      // the king steps off the rook's file
+        "10/10/6k3/10/10/10/2K7/1B8 w - - 0 1",      // ... off the bishop's diagonal
+        "4r5/4k5/10/10/10/10/10/4K5 b - - 0 1",      // ... for Black
+        "10/10/10/10/10/4k5/10/4K5 w - - 0 1",       // the king steps next to the other
     };
     for (const char* fen : fens) {
         ResetProgramState();

@@ -307,6 +307,9 @@ TEST(FullScoreAgreementTest, LineListsHoldTheRaysOfTheMoveTables) {
                 u = next;
             }
             const SliderLineSet& set = sliderLines[straight][sq];
+            // The walks end at the span and take at least one line as given.
+            EXPECT_GE(set.count, 1);
+            EXPECT_EQ(set.span, set.count * sizeof(SliderLine));
             std::vector<std::vector<int>> lines;
             for (int l = 0; l < set.count; ++l) {
                 std::vector<int> line;
