@@ -61,7 +61,7 @@ inline bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t est
 // Whether the man of `side` on t attacks the king on `king`: 0 or 1; always 0
 // for a king, which reaches nothing here (see AttacksAfterLastMove).
 [[gnu::always_inline]] inline int16_t ArrivedManAttacks(Side side, PieceKind kind, Square t,
-                                                      Square king) {
+                                                        Square king) {
     const uint8_t reach = squareRelations.bits[t][king] & reachRelations[kind];
     if (reach == 0) return 0;
     if (kind == kPawn) {
@@ -80,8 +80,8 @@ inline bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t est
 // can tell. Out of line: a parent in check is the rarer case.
 int16_t MoverKingAfterCheck(Side side, Square king, Square from);
 
-[[gnu::always_inline]] inline int16_t AttacksAfterLastMove(Side side, int16_t ply,
-                                                           Square enemyKing, bool& ownKingKnown) {
+[[gnu::always_inline]] inline int16_t AttacksAfterLastMove(Side side, int16_t ply, Square enemyKing,
+                                                           bool& ownKingKnown) {
     ownKingKnown = false;
     const int16_t parent = ev.parentCheck[ply];
     const Square f = pos.lastMoveFrom;
@@ -161,8 +161,7 @@ void ScoreBareKing(Side side, int16_t& score);
     const Square enemyKing = pos.pieceList[opponent][0];
     bool ownKingKnown;
     const int16_t moverKing = AttacksAfterLastMove(side, ply, enemyKing, ownKingKnown);
-    const bool kingCapture =
-        moverKing >= 0 ? moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
+    const bool kingCapture = moverKing >= 0 ? moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
     int16_t inCheck;
     if (!bare && WantsFullScore(ply, alpha, beta, s)) {
         // The attack test tells whether the king can be taken just as the
@@ -177,8 +176,8 @@ void ScoreBareKing(Side side, int16_t& score);
             result.score = static_cast<int16_t>(10001 - ply);
             return result;
         }
-        inCheck = ownKingKnown ? OwnKingAfterLastMove(side, ownKing)
-                                     : SquareAttacked(ownKing, opponent);
+        inCheck =
+            ownKingKnown ? OwnKingAfterLastMove(side, ownKing) : SquareAttacked(ownKing, opponent);
         if (bare) ScoreBareKing(side, s);
     }
     result.inCheck = inCheck;

@@ -37,9 +37,9 @@ constexpr int16_t KingCaptureScore(int16_t ply) {
 
 // The depth rules: check, pawn-to-seventh and recapture extensions above
 // the horizon, and the few cases below it that earn one more full-width ply.
-[[gnu::always_inline]] inline int16_t ExtendDepth(Side side, int16_t ply, int16_t depth, int16_t alpha,
-                                                  int16_t beta, int16_t s,
-                    int16_t inCheck) {
+[[gnu::always_inline]] inline int16_t ExtendDepth(Side side, int16_t ply, int16_t depth,
+                                                  int16_t alpha, int16_t beta, int16_t s,
+                                                  int16_t inCheck) {
     if (depth > 0) {
         if (inCheck) {
             if (depth < 2) depth = 2;
@@ -278,8 +278,9 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 // moves: the repetition test, the static score, the depth rules and, below
 // the horizon, the stand-pat. It is compiled into the move loop of the
 // parent, so that the many nodes that end here cost no call of their own.
-[[gnu::always_inline]] inline int16_t EnterNode(Side side, int16_t ply, int16_t depth, int16_t alpha,
-                                                int16_t beta, Move* line, int16_t& repetitions) {
+[[gnu::always_inline]] inline int16_t EnterNode(Side side, int16_t ply, int16_t depth,
+                                                int16_t alpha, int16_t beta, Move* line,
+                                                int16_t& repetitions) {
     ++nodeCount;
     const Side opponentSide = opposite[side];
 
