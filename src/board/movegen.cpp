@@ -189,10 +189,10 @@ inline void Store(MoveNode*& out, const Mover& m, uint64_t head, int16_t flags) 
         if (out >= m.limit) return;
     }
     std::memcpy(out, &head, sizeof head);
-    // The reply (0 again) and the flags as one 32-bit word: a constant
-    // flags word is then stored as it is.
-    const uint32_t tail = static_cast<uint32_t>(static_cast<uint16_t>(flags)) << 16;
-    std::memcpy(&out->reply, &tail, sizeof tail);
+    // The flags apart: a store over the reply as well would overlap the first
+    // word's store, and a read of that word soon after (the search copies the
+    // entry it picks) could then not be served from the stores.
+    out->flags = flags;
     ++out;
 }
 
