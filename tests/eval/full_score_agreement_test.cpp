@@ -136,32 +136,6 @@ void ForPlayedPositions(Visit visit) {
     }
 }
 
-TEST(FullScoreAgreementTest, StoredTermsAndHangingCountsMatchTheTermsOneByOne) {
-    int positions = 0;
-    ForPlayedPositions([&](Side side) {
-        ++positions;
-        int16_t score = 0;
-        FullScore(side, score);
-        const int16_t hanging[2] = {ev.hangingCount[kWhite], ev.hangingCount[kBlack]};
-        int16_t stored[kSquares];
-        for (int sq = 0; sq < kSquares; ++sq) stored[sq] = pos.squareValue[sq];
-
-        ev.hangingCount[kWhite] = ev.hangingCount[kBlack] = 0;
-        for (Side s = kWhite; s <= kBlack; ++s) {
-            ev.evalSide = s;
-            ev.evalOpponent = opposite[s];
-            for (int i = 0; i <= pos.lastPiece[s]; ++i) {
-                const Square sq = pos.pieceList[s][i];
-                ASSERT_EQ(stored[sq], TermOneByOne(sq, side))
-                    << "man on square " << sq << " of side " << s << ", position " << positions;
-            }
-        }
-        ASSERT_EQ(hanging[kWhite], ev.hangingCount[kWhite]) << "position " << positions;
-        ASSERT_EQ(hanging[kBlack], ev.hangingCount[kBlack]) << "position " << positions;
-    });
-    EXPECT_GT(positions, 500);
-}
-
 // The full score's terms against the terms one by one in a position; the
 // number of men compared.
 int CompareStoredTerms(Side side) {
@@ -184,6 +158,16 @@ int CompareStoredTerms(Side side) {
     EXPECT_EQ(hanging[kWhite], ev.hangingCount[kWhite]);
     EXPECT_EQ(hanging[kBlack], ev.hangingCount[kBlack]);
     return men;
+}
+
+TEST(FullScoreAgreementTest, StoredTermsAndHangingCountsMatchTheTermsOneByOne) {
+    int positions = 0;
+    ForPlayedPositions([&](Side side) {
+        ++positions;
+        SCOPED_TRACE("position " + std::to_string(positions));
+        CompareStoredTerms(side);
+    });
+    EXPECT_GT(positions, 500);
 }
 
 // The full score adds the blocked home pawn's term after its loop: pawns on
