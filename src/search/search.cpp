@@ -379,6 +379,12 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     int16_t bestIndex = plyStart[ply];
     Move childLine[kMaxPly];
 
+    // Every child is entered with this node's check known to its evaluation;
+    // outside the loop the slot says nothing, as its evaluation may then be
+    // asked about any position.
+    const int16_t parentCheck = inCheck ? kParentInCheck : kParentNotInCheck;
+    ev.parentCheck[ply + 1] = parentCheck;
+
     for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
         // The last entry left needs no selection.
         if (ply > 1 && i < plyStart[ply + 1] - 1) PickFirstHighest(i, plyStart[ply + 1] - 1);
@@ -406,12 +412,10 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             moveScoreAtPly[ply] = node.score;
             searchMemory.expectedReply = static_cast<Move>(node.reply);
             int16_t childRepetitions = 0;
-            ev.parentCheck[ply + 1] = inCheck ? kParentInCheck : kParentNotInCheck;
             const int16_t childScore = EnterNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
                 static_cast<int16_t>(-alpha), childLine, childRepetitions);
-            ev.parentCheck[ply + 1] = kParentUnknown;
             node.score = static_cast<int16_t>(-childScore);
             // The move left the own king to be taken: no draw rule applies.
             const bool ownKingTaken = childScore == KingCaptureScore(static_cast<int16_t>(ply + 1));
@@ -450,9 +454,17 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             }
         }
 
-        if (nodeCount > nextClockCheck) frontEnd->checkClock(0);
-        if (flags.timeUp) return static_cast<int16_t>(-moveScoreAtPly[ply - 1]);
+        if (nodeCount > nextClockCheck) {
+            ev.parentCheck[ply + 1] = kParentUnknown;
+            frontEnd->checkClock(0);
+            ev.parentCheck[ply + 1] = parentCheck;
+        }
+        if (flags.timeUp) {
+            ev.parentCheck[ply + 1] = kParentUnknown;
+            return static_cast<int16_t>(-moveScoreAtPly[ply - 1]);
+        }
     }
+    ev.parentCheck[ply + 1] = kParentUnknown;
 
     const MoveNode& chosen = moveBuffer[bestIndex];
 
