@@ -278,9 +278,11 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 // moves: the repetition test, the static score, the depth rules and, below
 // the horizon, the stand-pat. It is compiled into the move loop of the
 // parent, so that the many nodes that end here cost no call of their own.
+// fullBand is node_eval_detail::FullScoreBand(ply), the same for all the
+// children of a node.
 [[gnu::always_inline]] inline int16_t EnterNode(Side side, int16_t ply, int16_t depth,
                                                 int16_t alpha, int16_t beta, Move* line,
-                                                int16_t& repetitions) {
+                                                int16_t& repetitions, int fullBand) {
     ++nodeCount;
     const Side opponentSide = opposite[side];
 
@@ -302,7 +304,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     }
 
     // Static score.
-    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore);
+    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore, fullBand);
     const int16_t s = scored.score;
     const int16_t inCheck = scored.inCheck;
     if (s > kIllegalScore) {
@@ -384,6 +386,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     // asked about any position.
     const int16_t parentCheck = inCheck ? kParentInCheck : kParentNotInCheck;
     ev.parentCheck[ply + 1] = parentCheck;
+    int childBand = node_eval_detail::FullScoreBand(static_cast<int16_t>(ply + 1));
 
     for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
         // The last entry left needs no selection.
@@ -415,7 +418,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             const int16_t childScore = EnterNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
-                static_cast<int16_t>(-alpha), childLine, childRepetitions);
+                static_cast<int16_t>(-alpha), childLine, childRepetitions, childBand);
             node.score = static_cast<int16_t>(-childScore);
             // The move left the own king to be taken: no draw rule applies.
             const bool ownKingTaken = childScore == KingCaptureScore(static_cast<int16_t>(ply + 1));
@@ -458,6 +461,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             ev.parentCheck[ply + 1] = kParentUnknown;
             frontEnd->checkClock(0);
             ev.parentCheck[ply + 1] = parentCheck;
+            childBand = node_eval_detail::FullScoreBand(static_cast<int16_t>(ply + 1));
         }
         if (flags.timeUp) {
             ev.parentCheck[ply + 1] = kParentUnknown;
@@ -484,5 +488,6 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 
 int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
                    int16_t& repetitions) {
-    return EnterNode(side, ply, depth, alpha, beta, line, repetitions);
+    return EnterNode(side, ply, depth, alpha, beta, line, repetitions,
+                     node_eval_detail::FullScoreBand(ply));
 }
