@@ -35,11 +35,33 @@ constexpr int16_t KingCaptureScore(int16_t ply) {
     return static_cast<int16_t>(10001 - ply);
 }
 
+// What the rules of a node decide by its ply alone, against the nominal
+// depth. A parent works them out once for all its children.
+constexpr int kRepetitionPly = 1;  // ply <= iterationDepth + 3: repetitions are counted
+constexpr int kFirstPastDepth = 2;  // ply == iterationDepth + 1
+constexpr int kMatingNetPly = 4;    // 4 < ply < iterationDepth + 4
+constexpr int kPastHorizon = 8;     // ply > iterationDepth + (7 at depth 1, else 11)
+
+struct PlyRules {
+    int fullBand;  // node_eval_detail::FullScoreBand
+    int traits;    // the k...Ply bits above that hold
+};
+
+inline PlyRules PlyRulesOf(int16_t ply) {
+    const int depth = iterationDepth;
+    int traits = 0;
+    if (ply <= depth + 3) traits |= kRepetitionPly;
+    if (ply == depth + 1) traits |= kFirstPastDepth;
+    if (4 < ply && ply < depth + 4) traits |= kMatingNetPly;
+    if (ply > depth + (depth == 1 ? 7 : 11)) traits |= kPastHorizon;
+    return PlyRules{node_eval_detail::FullScoreBand(ply), traits};
+}
+
 // The depth rules: check, pawn-to-seventh and recapture extensions above
 // the horizon, and the few cases below it that earn one more full-width ply.
 [[gnu::always_inline]] inline int16_t ExtendDepth(Side side, int16_t ply, int16_t depth,
                                                   int16_t alpha, int16_t beta, int16_t s,
-                                                  int16_t inCheck) {
+                                                  int16_t inCheck, int traits) {
     if (depth > 0) {
         if (inCheck) {
             if (depth < 2) depth = 2;
@@ -52,12 +74,12 @@ constexpr int16_t KingCaptureScore(int16_t ply) {
         return depth;
     }
     if (s >= alpha && (inCheck || pawnSeventhAtPly[ply - 1] != 0 ||
-                       (ev.hangingCount[side] > 1 && ply == iterationDepth + 1))) {
+                       (ev.hangingCount[side] > 1 && (traits & kFirstPastDepth) != 0))) {
         return 1;
     }
     // The side to move has checked with two different men on its last two
     // moves: look one ply further for the mating net.
-    if (s <= beta && 4 < ply && ply < iterationDepth + 4 && ev.checkingPiece[ply - 2] != 0 &&
+    if (s <= beta && (traits & kMatingNetPly) != 0 && ev.checkingPiece[ply - 2] != 0 &&
         ev.checkingPiece[ply - 4] != 0 && ev.checkingPiece[ply - 2] != ev.checkingPiece[ply - 4]) {
         return 1;
     }
@@ -278,17 +300,16 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 // moves: the repetition test, the static score, the depth rules and, below
 // the horizon, the stand-pat. It is compiled into the move loop of the
 // parent, so that the many nodes that end here cost no call of their own.
-// fullBand is node_eval_detail::FullScoreBand(ply), the same for all the
-// children of a node.
+// `rules` are PlyRulesOf(ply), the same for all the children of a node.
 [[gnu::always_inline]] inline int16_t EnterNode(Side side, int16_t ply, int16_t depth,
                                                 int16_t alpha, int16_t beta, Move* line,
-                                                int16_t& repetitions, int fullBand) {
+                                                int16_t& repetitions, PlyRules rules) {
     ++nodeCount;
     const Side opponentSide = opposite[side];
 
     // Repetition test.
     repetitions = 0;
-    if (ply <= iterationDepth + 3 &&
+    if ((rules.traits & kRepetitionPly) != 0 &&
         searchMemory.repetitionCount[side][pos.positionKey & 0xFF] > 0) {
         repetitions = CountRepetitions();
     }
@@ -304,7 +325,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     }
 
     // Static score.
-    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore, fullBand);
+    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore, rules.fullBand);
     const int16_t s = scored.score;
     const int16_t inCheck = scored.inCheck;
     if (s > kIllegalScore) {
@@ -313,13 +334,12 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
         return s;
     }
 
-    depth = ExtendDepth(side, ply, depth, alpha, beta, s, inCheck);
+    depth = ExtendDepth(side, ply, depth, alpha, beta, s, inCheck, rules.traits);
 
     // Horizon and stand-pat of a node without depth left (no table lookup
     // comes before them there).
     if (depth < 1) {
-        const int16_t limit = iterationDepth == 1 ? 7 : 11;
-        if (ply > iterationDepth + limit) return s;
+        if ((rules.traits & kPastHorizon) != 0) return s;
         if (s >= beta) return s;
     }
     return SearchMoves(side, ply, depth, alpha, beta, line, repetitions, s, inCheck,
@@ -386,7 +406,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     // asked about any position.
     const int16_t parentCheck = inCheck ? kParentInCheck : kParentNotInCheck;
     ev.parentCheck[ply + 1] = parentCheck;
-    int childBand = node_eval_detail::FullScoreBand(static_cast<int16_t>(ply + 1));
+    PlyRules childRules = PlyRulesOf(static_cast<int16_t>(ply + 1));
 
     for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
         // The last entry left needs no selection.
@@ -418,7 +438,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             const int16_t childScore = EnterNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
-                static_cast<int16_t>(-alpha), childLine, childRepetitions, childBand);
+                static_cast<int16_t>(-alpha), childLine, childRepetitions, childRules);
             node.score = static_cast<int16_t>(-childScore);
             // The move left the own king to be taken: no draw rule applies.
             const bool ownKingTaken = childScore == KingCaptureScore(static_cast<int16_t>(ply + 1));
@@ -461,7 +481,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             ev.parentCheck[ply + 1] = kParentUnknown;
             frontEnd->checkClock(0);
             ev.parentCheck[ply + 1] = parentCheck;
-            childBand = node_eval_detail::FullScoreBand(static_cast<int16_t>(ply + 1));
+            childRules = PlyRulesOf(static_cast<int16_t>(ply + 1));
         }
         if (flags.timeUp) {
             ev.parentCheck[ply + 1] = kParentUnknown;
@@ -489,5 +509,5 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
                    int16_t& repetitions) {
     return EnterNode(side, ply, depth, alpha, beta, line, repetitions,
-                     node_eval_detail::FullScoreBand(ply));
+                     PlyRulesOf(ply));
 }
