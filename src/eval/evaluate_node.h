@@ -100,9 +100,8 @@ inline bool InFullScoreBand(int16_t alpha, int16_t beta, int16_t estimate, int b
 int16_t MoverKingAfterCheck(Side side, Square king, Square from);
 
 [[gnu::always_inline]] inline int16_t AttacksAfterLastMove(Side side, int16_t ply, Square enemyKing,
-                                                           bool& ownKingKnown) {
+                                                           bool& ownKingKnown, int16_t parent) {
     ownKingKnown = false;
-    const int16_t parent = ev.parentCheck[ply];
     const Square f = pos.lastMoveFrom;
     const Square t = pos.lastMoveTo;
     if (parent == kParentUnknown || f < 0 || t < 0) return -1;
@@ -156,10 +155,12 @@ void ScoreBareKing(Side side, int16_t& score);
 
 // Scores the node for `side` at `ply` exactly as EvaluateNode does, with
 // lastMoveChange for its incrementalScore and fullBand the FullScoreBand of
-// its ply. A king that can be taken gives 10001 - ply with inCheck 0.
+// its ply, and parent what ev.parentCheck[ply] says of the parent (the search
+// hands it over directly). A king that can be taken gives 10001 - ply with
+// inCheck 0.
 [[gnu::always_inline]] inline NodeScore ScoreNode(Side side, int16_t ply, int16_t alpha,
                                                   int16_t beta, int16_t lastMoveChange,
-                                                  int fullBand) {
+                                                  int fullBand, int16_t parent) {
     using namespace node_eval_detail;
     NodeScore result{0, 0, 0};
     const Side opponent = opposite[side];
@@ -185,7 +186,7 @@ void ScoreBareKing(Side side, int16_t& score);
     const Square ownKing = pos.pieceList[side][0];
     const Square enemyKing = pos.pieceList[opponent][0];
     bool ownKingKnown;
-    const int16_t moverKing = AttacksAfterLastMove(side, ply, enemyKing, ownKingKnown);
+    const int16_t moverKing = AttacksAfterLastMove(side, ply, enemyKing, ownKingKnown, parent);
     const bool kingCapture = moverKing >= 0 ? moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
     int16_t inCheck;
     if (!bare && InFullScoreBand(alpha, beta, s, fullBand)) {

@@ -300,10 +300,13 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 // moves: the repetition test, the static score, the depth rules and, below
 // the horizon, the stand-pat. It is compiled into the move loop of the
 // parent, so that the many nodes that end here cost no call of their own.
-// `rules` are PlyRulesOf(ply), the same for all the children of a node.
+// `rules` are PlyRulesOf(ply), the same for all the children of a node, and
+// parentCheck tells the evaluation what it knows of the parent (see
+// EvalState::parentCheck).
 [[gnu::always_inline]] inline int16_t EnterNode(Side side, int16_t ply, int16_t depth,
                                                 int16_t alpha, int16_t beta, Move* line,
-                                                int16_t& repetitions, PlyRules rules) {
+                                                int16_t& repetitions, PlyRules rules,
+                                                int16_t parentCheck) {
     ++nodeCount;
     const Side opponentSide = opposite[side];
 
@@ -325,7 +328,8 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     }
 
     // Static score.
-    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore, rules.fullBand);
+    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore, rules.fullBand,
+                                        parentCheck);
     const int16_t s = scored.score;
     const int16_t inCheck = scored.inCheck;
     if (s > kIllegalScore) {
@@ -401,11 +405,8 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     int16_t bestIndex = plyStart[ply];
     Move childLine[kMaxPly];
 
-    // Every child is entered with this node's check known to its evaluation;
-    // outside the loop the slot says nothing, as its evaluation may then be
-    // asked about any position.
+    // Every child is entered with this node's check known to its evaluation.
     const int16_t parentCheck = inCheck ? kParentInCheck : kParentNotInCheck;
-    ev.parentCheck[ply + 1] = parentCheck;
     PlyRules childRules = PlyRulesOf(static_cast<int16_t>(ply + 1));
 
     for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
@@ -438,7 +439,8 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             const int16_t childScore = EnterNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
-                static_cast<int16_t>(-alpha), childLine, childRepetitions, childRules);
+                static_cast<int16_t>(-alpha), childLine, childRepetitions, childRules,
+                parentCheck);
             node.score = static_cast<int16_t>(-childScore);
             // The move left the own king to be taken: no draw rule applies.
             const bool ownKingTaken = childScore == KingCaptureScore(static_cast<int16_t>(ply + 1));
@@ -478,17 +480,11 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
         }
 
         if (nodeCount > nextClockCheck) {
-            ev.parentCheck[ply + 1] = kParentUnknown;
             frontEnd->checkClock(0);
-            ev.parentCheck[ply + 1] = parentCheck;
             childRules = PlyRulesOf(static_cast<int16_t>(ply + 1));
         }
-        if (flags.timeUp) {
-            ev.parentCheck[ply + 1] = kParentUnknown;
-            return static_cast<int16_t>(-moveScoreAtPly[ply - 1]);
-        }
+        if (flags.timeUp) return static_cast<int16_t>(-moveScoreAtPly[ply - 1]);
     }
-    ev.parentCheck[ply + 1] = kParentUnknown;
 
     const MoveNode& chosen = moveBuffer[bestIndex];
 
@@ -509,5 +505,5 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
                    int16_t& repetitions) {
     return EnterNode(side, ply, depth, alpha, beta, line, repetitions,
-                     PlyRulesOf(ply));
+                     PlyRulesOf(ply), ev.parentCheck[ply]);
 }
