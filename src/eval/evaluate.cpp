@@ -87,7 +87,8 @@ int SideTerms(Side sideToMove) {
 
 int16_t EvaluateNode(Side side, int16_t ply, int16_t alpha, int16_t beta, int16_t incrementalScore,
                      int16_t& bareKingFlag, int16_t& inCheck) {
-    const NodeScore r = ScoreNode(side, ply, alpha, beta, incrementalScore);
+    const NodeScore r = ScoreNode(side, ply, alpha, beta, incrementalScore,
+                                  node_eval_detail::FullScoreBand(ply), ev.parentCheck[ply]);
     bareKingFlag = r.bareKing;
     // A king that can be taken ends the evaluation before the check test:
     // inCheck is then left as it was.

@@ -40,8 +40,8 @@ struct EvalState {
     // What the search vouches for about the parent of the node at each ply:
     // kParentUnknown, or that it was searched (so the king of the side now to
     // move was not attacked before the last move) and whether its side to move
-    // was in check. The search sets an entry for the child it searches and
-    // clears it afterwards; every other caller of EvaluateNode finds it unknown.
+    // was in check. EvaluateNode reads the entry of its ply; the search hands
+    // the same to its children's evaluation directly and leaves these alone.
     int16_t parentCheck[kMaxPly + 1];
     int16_t evalSide;                  // side whose men the terms are scoring
     int16_t evalOpponent;

@@ -36,6 +36,25 @@ inline bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t est
     return false;
 }
 
+// WantsFullScore as a band around the window: a node at `ply` wants the
+// full score when alpha - band < estimate < beta + band. The band depends on
+// the ply alone, so the search works it out once for all the children of a
+// node. Always is a band wider, never one narrower, than any window.
+constexpr int kAlwaysFullBand = 1 << 20;
+constexpr int kNeverFullBand = -(1 << 20);
+
+inline int FullScoreBand(int16_t ply) {
+    const int depth = iterationDepth;
+    if (ply == 1 || ply < depth) return kAlwaysFullBand;
+    if (ply == depth + 1 || ply == depth + 2) return ev.xwndw;
+    if (ply > depth + 2) return 26;  // alpha - 25 <= estimate <= beta + 25
+    return kNeverFullBand;
+}
+
+inline bool InFullScoreBand(int16_t alpha, int16_t beta, int16_t estimate, int band) {
+    return alpha - band < estimate && estimate < beta + band;
+}
+
 // The two attack tests of a node whose parent the search has searched,
 // answered from the last move alone where that is exact.
 //
@@ -81,9 +100,8 @@ inline bool WantsFullScore(int16_t ply, int16_t alpha, int16_t beta, int16_t est
 int16_t MoverKingAfterCheck(Side side, Square king, Square from);
 
 [[gnu::always_inline]] inline int16_t AttacksAfterLastMove(Side side, int16_t ply, Square enemyKing,
-                                                           bool& ownKingKnown) {
+                                                           bool& ownKingKnown, int16_t parent) {
     ownKingKnown = false;
-    const int16_t parent = ev.parentCheck[ply];
     const Square f = pos.lastMoveFrom;
     const Square t = pos.lastMoveTo;
     if (parent == kParentUnknown || f < 0 || t < 0) return -1;
@@ -136,10 +154,13 @@ void ScoreBareKing(Side side, int16_t& score);
 }  // namespace node_eval_detail
 
 // Scores the node for `side` at `ply` exactly as EvaluateNode does, with
-// lastMoveChange for its incrementalScore. A king that can be taken gives
-// 10001 - ply with inCheck 0.
+// lastMoveChange for its incrementalScore and fullBand the FullScoreBand of
+// its ply, and parent what ev.parentCheck[ply] says of the parent (the search
+// hands it over directly). A king that can be taken gives 10001 - ply with
+// inCheck 0.
 [[gnu::always_inline]] inline NodeScore ScoreNode(Side side, int16_t ply, int16_t alpha,
-                                                  int16_t beta, int16_t lastMoveChange) {
+                                                  int16_t beta, int16_t lastMoveChange,
+                                                  int fullBand, int16_t parent) {
     using namespace node_eval_detail;
     NodeScore result{0, 0, 0};
     const Side opponent = opposite[side];
@@ -150,20 +171,25 @@ void ScoreBareKing(Side side, int16_t& score);
     const auto pieceMaterialOf = [](Side of) {
         return static_cast<int16_t>(pos.material[of] - pos.pawnMaterial[of] - kBareKingMaterial);
     };
-    const bool whiteBare = pos.material[kWhite] == kBareKingMaterial &&
-                           (pos.pawnMaterial[kBlack] == 0 || pieceMaterialOf(kBlack) == 0);
-    const bool blackBare = pos.material[kBlack] == kBareKingMaterial &&
-                           (pos.pawnMaterial[kWhite] == 0 || pieceMaterialOf(kWhite) == 0);
-    const bool bare = whiteBare || blackBare;
+    // Rare: the rest of the test waits for a side with only its king.
+    bool bare = false;
+    if (pos.material[kWhite] == kBareKingMaterial || pos.material[kBlack] == kBareKingMaterial)
+        [[unlikely]] {
+        const bool whiteBare = pos.material[kWhite] == kBareKingMaterial &&
+                               (pos.pawnMaterial[kBlack] == 0 || pieceMaterialOf(kBlack) == 0);
+        const bool blackBare = pos.material[kBlack] == kBareKingMaterial &&
+                               (pos.pawnMaterial[kWhite] == 0 || pieceMaterialOf(kWhite) == 0);
+        bare = whiteBare || blackBare;
+    }
     result.bareKing = bare ? 1 : 0;
 
     const Square ownKing = pos.pieceList[side][0];
     const Square enemyKing = pos.pieceList[opponent][0];
     bool ownKingKnown;
-    const int16_t moverKing = AttacksAfterLastMove(side, ply, enemyKing, ownKingKnown);
+    const int16_t moverKing = AttacksAfterLastMove(side, ply, enemyKing, ownKingKnown, parent);
     const bool kingCapture = moverKing >= 0 ? moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
     int16_t inCheck;
-    if (!bare && WantsFullScore(ply, alpha, beta, s)) {
+    if (!bare && InFullScoreBand(alpha, beta, s, fullBand)) {
         // The attack test tells whether the king can be taken just as the
         // attack map would, and a node that ends there needs no map.
         if (kingCapture) {

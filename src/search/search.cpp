@@ -35,11 +35,33 @@ constexpr int16_t KingCaptureScore(int16_t ply) {
     return static_cast<int16_t>(10001 - ply);
 }
 
+// What the rules of a node decide by its ply alone, against the nominal
+// depth. A parent works them out once for all its children.
+constexpr int kRepetitionPly = 1;  // ply <= iterationDepth + 3: repetitions are counted
+constexpr int kFirstPastDepth = 2;  // ply == iterationDepth + 1
+constexpr int kMatingNetPly = 4;    // 4 < ply < iterationDepth + 4
+constexpr int kPastHorizon = 8;     // ply > iterationDepth + (7 at depth 1, else 11)
+
+struct PlyRules {
+    int fullBand;  // node_eval_detail::FullScoreBand
+    int traits;    // the k...Ply bits above that hold
+};
+
+inline PlyRules PlyRulesOf(int16_t ply) {
+    const int depth = iterationDepth;
+    int traits = 0;
+    if (ply <= depth + 3) traits |= kRepetitionPly;
+    if (ply == depth + 1) traits |= kFirstPastDepth;
+    if (4 < ply && ply < depth + 4) traits |= kMatingNetPly;
+    if (ply > depth + (depth == 1 ? 7 : 11)) traits |= kPastHorizon;
+    return PlyRules{node_eval_detail::FullScoreBand(ply), traits};
+}
+
 // The depth rules: check, pawn-to-seventh and recapture extensions above
 // the horizon, and the few cases below it that earn one more full-width ply.
 [[gnu::always_inline]] inline int16_t ExtendDepth(Side side, int16_t ply, int16_t depth,
                                                   int16_t alpha, int16_t beta, int16_t s,
-                                                  int16_t inCheck) {
+                                                  int16_t inCheck, int traits) {
     if (depth > 0) {
         if (inCheck) {
             if (depth < 2) depth = 2;
@@ -52,12 +74,12 @@ constexpr int16_t KingCaptureScore(int16_t ply) {
         return depth;
     }
     if (s >= alpha && (inCheck || pawnSeventhAtPly[ply - 1] != 0 ||
-                       (ev.hangingCount[side] > 1 && ply == iterationDepth + 1))) {
+                       (ev.hangingCount[side] > 1 && (traits & kFirstPastDepth) != 0))) {
         return 1;
     }
     // The side to move has checked with two different men on its last two
     // moves: look one ply further for the mating net.
-    if (s <= beta && 4 < ply && ply < iterationDepth + 4 && ev.checkingPiece[ply - 2] != 0 &&
+    if (s <= beta && (traits & kMatingNetPly) != 0 && ev.checkingPiece[ply - 2] != 0 &&
         ev.checkingPiece[ply - 4] != 0 && ev.checkingPiece[ply - 2] != ev.checkingPiece[ply - 4]) {
         return 1;
     }
@@ -278,15 +300,19 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 // moves: the repetition test, the static score, the depth rules and, below
 // the horizon, the stand-pat. It is compiled into the move loop of the
 // parent, so that the many nodes that end here cost no call of their own.
+// `rules` are PlyRulesOf(ply), the same for all the children of a node, and
+// parentCheck tells the evaluation what it knows of the parent (see
+// EvalState::parentCheck).
 [[gnu::always_inline]] inline int16_t EnterNode(Side side, int16_t ply, int16_t depth,
                                                 int16_t alpha, int16_t beta, Move* line,
-                                                int16_t& repetitions) {
+                                                int16_t& repetitions, PlyRules rules,
+                                                int16_t parentCheck) {
     ++nodeCount;
     const Side opponentSide = opposite[side];
 
     // Repetition test.
     repetitions = 0;
-    if (ply <= iterationDepth + 3 &&
+    if ((rules.traits & kRepetitionPly) != 0 &&
         searchMemory.repetitionCount[side][pos.positionKey & 0xFF] > 0) {
         repetitions = CountRepetitions();
     }
@@ -302,7 +328,8 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     }
 
     // Static score.
-    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore);
+    const NodeScore scored = ScoreNode(side, ply, alpha, beta, incrementalScore, rules.fullBand,
+                                        parentCheck);
     const int16_t s = scored.score;
     const int16_t inCheck = scored.inCheck;
     if (s > kIllegalScore) {
@@ -311,13 +338,12 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
         return s;
     }
 
-    depth = ExtendDepth(side, ply, depth, alpha, beta, s, inCheck);
+    depth = ExtendDepth(side, ply, depth, alpha, beta, s, inCheck, rules.traits);
 
     // Horizon and stand-pat of a node without depth left (no table lookup
     // comes before them there).
     if (depth < 1) {
-        const int16_t limit = iterationDepth == 1 ? 7 : 11;
-        if (ply > iterationDepth + limit) return s;
+        if ((rules.traits & kPastHorizon) != 0) return s;
         if (s >= beta) return s;
     }
     return SearchMoves(side, ply, depth, alpha, beta, line, repetitions, s, inCheck,
@@ -379,6 +405,10 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
     int16_t bestIndex = plyStart[ply];
     Move childLine[kMaxPly];
 
+    // Every child is entered with this node's check known to its evaluation.
+    const int16_t parentCheck = inCheck ? kParentInCheck : kParentNotInCheck;
+    PlyRules childRules = PlyRulesOf(static_cast<int16_t>(ply + 1));
+
     for (int16_t i = plyStart[ply]; i < plyStart[ply + 1] && best < beta; ++i) {
         // The last entry left needs no selection.
         if (ply > 1 && i < plyStart[ply + 1] - 1) PickFirstHighest(i, plyStart[ply + 1] - 1);
@@ -406,12 +436,11 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             moveScoreAtPly[ply] = node.score;
             searchMemory.expectedReply = static_cast<Move>(node.reply);
             int16_t childRepetitions = 0;
-            ev.parentCheck[ply + 1] = inCheck ? kParentInCheck : kParentNotInCheck;
             const int16_t childScore = EnterNode(
                 opponentSide, static_cast<int16_t>(ply + 1),
                 static_cast<int16_t>(depth > 0 ? depth - 1 : 0), static_cast<int16_t>(-beta),
-                static_cast<int16_t>(-alpha), childLine, childRepetitions);
-            ev.parentCheck[ply + 1] = kParentUnknown;
+                static_cast<int16_t>(-alpha), childLine, childRepetitions, childRules,
+                parentCheck);
             node.score = static_cast<int16_t>(-childScore);
             // The move left the own king to be taken: no draw rule applies.
             const bool ownKingTaken = childScore == KingCaptureScore(static_cast<int16_t>(ply + 1));
@@ -450,7 +479,10 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
             }
         }
 
-        if (nodeCount > nextClockCheck) frontEnd->checkClock(0);
+        if (nodeCount > nextClockCheck) {
+            frontEnd->checkClock(0);
+            childRules = PlyRulesOf(static_cast<int16_t>(ply + 1));
+        }
         if (flags.timeUp) return static_cast<int16_t>(-moveScoreAtPly[ply - 1]);
     }
 
@@ -472,5 +504,6 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 
 int16_t SearchNode(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
                    int16_t& repetitions) {
-    return EnterNode(side, ply, depth, alpha, beta, line, repetitions);
+    return EnterNode(side, ply, depth, alpha, beta, line, repetitions,
+                     PlyRulesOf(ply), ev.parentCheck[ply]);
 }

@@ -1,5 +1,6 @@
 #include "eval/evaluate.h"
 
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position_bookkeeping.h"
+#include "eval/evaluate_node.h"
 #include "eval_fixture.h"
 
 namespace {
@@ -196,6 +198,41 @@ TEST_F(NodePathTest, FullOrCheapByPlyAndWindow) {
         }
         EXPECT_EQ(ev.positionalScore[c.ply], score);  // material is level
     }
+}
+
+// The band that the search works out once per node chooses the full score
+// exactly where the test by ply and window does, for narrow and wide margins
+// and windows up to the ends of the score range.
+TEST(FullScoreBand, ChoosesAsTheTestByPlyAndWindow) {
+    using node_eval_detail::FullScoreBand;
+    using node_eval_detail::InFullScoreBand;
+    using node_eval_detail::WantsFullScore;
+    const int16_t savedDepth = iterationDepth;
+    const int16_t savedMargin = ev.xwndw;
+    const int16_t bounds[] = {INT16_MIN, -10001, -9000, -300, -1, 0, 1, 50, 300, 9000, 10001,
+                              INT16_MAX};
+    const int16_t estimates[] = {INT16_MIN, -9999, -400, -126, -125, -116, -115, -91, -90, -26,
+                                 -25, -24, -1, 0, 1, 24, 25, 26, 89, 90, 91, 125, 126, 400,
+                                 9999, INT16_MAX};
+    for (const int16_t margin : {int16_t{0}, int16_t{25}, int16_t{90}, int16_t{INT16_MAX}}) {
+        ev.xwndw = margin;
+        for (int16_t depth = 1; depth <= 7; ++depth) {
+            iterationDepth = depth;
+            for (int16_t ply = 1; ply <= depth + 8; ++ply) {
+                const int band = FullScoreBand(ply);
+                for (const int16_t alpha : bounds)
+                    for (const int16_t beta : bounds)
+                        for (const int16_t estimate : estimates)
+                            ASSERT_EQ(InFullScoreBand(alpha, beta, estimate, band),
+                                      WantsFullScore(ply, alpha, beta, estimate))
+                                << "xwndw " << margin << " depth " << depth << " ply " << ply
+                                << " window " << alpha << ".." << beta << " estimate "
+                                << estimate;
+            }
+        }
+    }
+    iterationDepth = savedDepth;
+    ev.xwndw = savedMargin;
 }
 
 TEST_F(NodePathTest, EstimateAddsMaterialAndTheMoveChange) {
