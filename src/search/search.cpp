@@ -294,7 +294,7 @@ int32_t RootBudgetExtension(int16_t best, int16_t alpha, int16_t previousScore, 
 namespace {
 
 int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta, Move* line,
-                    int16_t& repetitions, int16_t s, int16_t inCheck, int16_t bareKing);
+                    int16_t& repetitions, int16_t s, int16_t inCheck, int16_t bareKing, int traits);
 
 // The start of every node, up to the point where it knows it goes on to its
 // moves: the repetition test, the static score, the depth rules and, below
@@ -347,13 +347,13 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
         if (s >= beta) return s;
     }
     return SearchMoves(side, ply, depth, alpha, beta, line, repetitions, s, inCheck,
-                       scored.bareKing);
+                       scored.bareKing, rules.traits);
 }
 
 // The rest of a node: the table, the moves and the loop over them.
 [[gnu::noinline]] int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha,
                                       int16_t beta, Move* line, int16_t& repetitions, int16_t s,
-                                      int16_t inCheck, int16_t bareKing) {
+                                      int16_t inCheck, int16_t bareKing, int traits) {
     const Side opponentSide = opposite[side];
 
     // Transposition lookup.
@@ -380,10 +380,7 @@ int16_t SearchMoves(Side side, int16_t ply, int16_t depth, int16_t alpha, int16_
 
     // Horizon; a node without depth left tested it, and its stand-pat, on
     // entry.
-    if (depth > 0) {
-        const int16_t limit = iterationDepth == 1 ? 7 : 11;
-        if (ply > iterationDepth + limit) return s;
-    }
+    if (depth > 0 && (traits & kPastHorizon) != 0) return s;
 
     // Moves.
     if (ply > 1) {
