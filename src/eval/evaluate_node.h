@@ -188,20 +188,16 @@ void ScoreBareKing(Side side, int16_t& score);
     bool ownKingKnown;
     const int16_t moverKing = AttacksAfterLastMove(side, ply, enemyKing, ownKingKnown, parent);
     const bool kingCapture = moverKing >= 0 ? moverKing != 0 : SquareAttacked(enemyKing, side) != 0;
+    // The attack test tells whether the king can be taken just as the attack
+    // map would, and a node that ends there needs no map.
+    if (kingCapture) {
+        result.score = static_cast<int16_t>(10001 - ply);
+        return result;
+    }
     int16_t inCheck;
     if (!bare && InFullScoreBand(alpha, beta, s, fullBand)) {
-        // The attack test tells whether the king can be taken just as the
-        // attack map would, and a node that ends there needs no map.
-        if (kingCapture) {
-            result.score = static_cast<int16_t>(10001 - ply);
-            return result;
-        }
         inCheck = ScoreInFull(side, ownKing, s);
     } else {
-        if (kingCapture) {
-            result.score = static_cast<int16_t>(10001 - ply);
-            return result;
-        }
         inCheck =
             ownKingKnown ? OwnKingAfterLastMove(side, ownKing) : SquareAttacked(ownKing, opponent);
         if (bare) ScoreBareKing(side, s);
