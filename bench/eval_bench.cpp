@@ -1,17 +1,23 @@
 // Speed of the evaluation on middlegame positions: the full score alone (the
 // root and the display's value views), a node scored in full (both attack
 // maps and the full score), a node given the cheap estimate, and the two
-// attack maps alone.
+// attack maps alone. Then the full score and the maps over the positions of
+// a tree walk, which do not repeat, beside the same work on one position.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/board_model.h"
 #include "board/fen.h"
 #include "board/hash_keys.h"
+#include "board/movegen.h"
+#include "board/perft.h"
+#include "board/position_bookkeeping.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
 #include "frame/tables.h"
@@ -105,10 +111,114 @@ void BM_FillAttackMaps(benchmark::State& state) {
     }
 }
 
+// A search scores each position in full about once: the processor's branch
+// predictor, which learns the branches of one position (or of a few) by
+// heart, meets every time a position it has not seen. The benchmarks below
+// score the positions three plies from a middlegame position, in the order
+// of a walk over the legal moves (neighbours differ by a move or two, as in
+// a search), and, beside them, one of those positions copied to as many
+// places. Every call reads its position from a place of its own, fetched a
+// few calls ahead, so the two differ only in the variety of the positions:
+// the difference is what the branches the predictor cannot learn cost.
+struct Snapshot {
+    Position position;
+    int16_t attacks[2][kSquares];
+    Side side;
+};
+
+constexpr size_t kMaxLeaves = 16384;
+
+void WalkLeaves(Side side, int depth, int16_t ply, std::vector<Snapshot>& out) {
+    if (depth == 0) {
+        SettlePieceLists();
+        Snapshot& leaf = out.emplace_back();
+        FillAttackMaps(leaf.attacks[kWhite], leaf.attacks[kBlack]);
+        leaf.position = pos;
+        leaf.side = side;
+        return;
+    }
+    MoveList(side, ply);
+    const int first = plyStart[ply];
+    const int last = plyStart[ply + 1];
+    for (int i = first; i < last && out.size() < kMaxLeaves; ++i) {
+        MoveUndo undo{};
+        const Square epSquare = pos.epSquare;
+        const Square lastFrom = pos.lastMoveFrom;
+        const Square lastTo = pos.lastMoveTo;
+        if (MakeLegalMove(side, moveBuffer[i], undo)) {
+            WalkLeaves(opposite[side], depth - 1, static_cast<int16_t>(ply + 1), out);
+            UnmakeMove(side, moveBuffer[i], undo);
+        }
+        pos.epSquare = epSquare;
+        pos.lastMoveFrom = lastFrom;
+        pos.lastMoveTo = lastTo;
+    }
+}
+
+// The leaves of middlegame `index`, or (repeated) the first of them in as
+// many places.
+std::vector<Snapshot> Leaves(int index, bool repeated) {
+    const Side side = SetUp(index);
+    const Position root = pos;
+    std::vector<Snapshot> leaves;
+    leaves.reserve(kMaxLeaves);
+    plyStart[1] = 0;
+    WalkLeaves(side, 3, 1, leaves);
+    pos = root;
+    if (repeated) leaves.assign(leaves.size(), leaves.front());
+    return leaves;
+}
+
+template <typename Work>
+void OverLeaves(benchmark::State& state, bool repeated, Work work) {
+    const std::vector<Snapshot> leaves = Leaves(static_cast<int>(state.range(0)), repeated);
+    const size_t n = leaves.size();
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto* ahead = reinterpret_cast<const char*>(&leaves[(k + 4) % n]);
+        for (size_t b = 0; b < sizeof(Snapshot); b += 64) __builtin_prefetch(ahead + b);
+        const Snapshot& leaf = leaves[k];
+        pos = leaf.position;
+        work(leaf);
+        benchmark::ClobberMemory();
+        if (++k == n) k = 0;
+    }
+    state.SetLabel(std::to_string(n) + (repeated ? " copies of one position" : " positions"));
+}
+
+void ScoreLeaf(const Snapshot& leaf) {
+    std::memcpy(ev.attacks, leaf.attacks, sizeof ev.attacks);
+    int16_t score = 0;
+    FullScore(leaf.side, score);
+    benchmark::DoNotOptimize(score);
+}
+
+void MapLeaf(const Snapshot&) {
+    FillAttackMaps(ev.attacks[kWhite], ev.attacks[kBlack]);
+    benchmark::DoNotOptimize(ev.attacks);
+}
+
+void BM_FullScoreLeaves(benchmark::State& state) {
+    OverLeaves(state, false, ScoreLeaf);
+}
+void BM_FullScoreOneLeaf(benchmark::State& state) {
+    OverLeaves(state, true, ScoreLeaf);
+}
+void BM_FillAttackMapsLeaves(benchmark::State& state) {
+    OverLeaves(state, false, MapLeaf);
+}
+void BM_FillAttackMapsOneLeaf(benchmark::State& state) {
+    OverLeaves(state, true, MapLeaf);
+}
+
 BENCHMARK(BM_FullScore)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_EvaluateNodeFull)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_EvaluateNodeCheap)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_FillAttackMapBoth)->DenseRange(0, kPositions - 1);
 BENCHMARK(BM_FillAttackMaps)->DenseRange(0, kPositions - 1);
+BENCHMARK(BM_FullScoreLeaves)->DenseRange(0, kPositions - 1);
+BENCHMARK(BM_FullScoreOneLeaf)->DenseRange(0, kPositions - 1);
+BENCHMARK(BM_FillAttackMapsLeaves)->DenseRange(0, kPositions - 1);
+BENCHMARK(BM_FillAttackMapsOneLeaf)->DenseRange(0, kPositions - 1);
 
 }  // namespace
