@@ -137,21 +137,17 @@ void WalkLeaves(Side side, int depth, int16_t ply, std::vector<Snapshot>& out) {
         leaf.side = side;
         return;
     }
+    // As in Perft: the list is made before any move of it, so what taking a
+    // move back leaves of the en passant square and the last move's squares
+    // is set anew by the next move made.
     MoveList(side, ply);
     const int first = plyStart[ply];
     const int last = plyStart[ply + 1];
     for (int i = first; i < last && out.size() < kMaxLeaves; ++i) {
         MoveUndo undo{};
-        const Square epSquare = pos.epSquare;
-        const Square lastFrom = pos.lastMoveFrom;
-        const Square lastTo = pos.lastMoveTo;
-        if (MakeLegalMove(side, moveBuffer[i], undo)) {
-            WalkLeaves(opposite[side], depth - 1, static_cast<int16_t>(ply + 1), out);
-            UnmakeMove(side, moveBuffer[i], undo);
-        }
-        pos.epSquare = epSquare;
-        pos.lastMoveFrom = lastFrom;
-        pos.lastMoveTo = lastTo;
+        if (!MakeLegalMove(side, moveBuffer[i], undo)) continue;
+        WalkLeaves(opposite[side], depth - 1, static_cast<int16_t>(ply + 1), out);
+        UnmakeMove(side, moveBuffer[i], undo);
     }
 }
 
