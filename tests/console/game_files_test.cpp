@@ -326,6 +326,7 @@ TEST_F(GameFileTest, ADamagedFileIsRefusedAndTheGameStaysAsItWas) {
         {"a clock overdrawn beyond it", 3, "-1966081 -4 37 38", 0},
         // The repetition count would walk the record back below its start.
         {"a negative last irreversible ply", 0, "1 2 -300", 0},
+        {"a last irreversible ply past the record", 0, "1 2 512", 0},
         {"kind 7 on a square", e4, "1793 0", 0},
         {"kind 10 on a square", e4, "2561 0", 0},
         {"side code 3", e4, "1027 0", 0},
