@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (flags.bothSides && !flags.gameOver) {
             // A key pressed during a long computer match would end it.
             if (++matchMoves > kMaxMatchMoves) flags.bothSides = 0;
-            if (GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
+            PlayMatchMove();
             CheckAfter("after the computer's move for the human's side");
         } else {
             AwaitCommand();

@@ -256,6 +256,14 @@ void CarryOutCommands(const char* word) {
 
 }  // namespace
 
+void PlayMatchMove() {
+    if (GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
+    if (flags.force && GameSideToMove() == computer) {
+        computer = opponent;
+        opponent = opposite[computer];
+    }
+}
+
 void AwaitCommand() {
     flags.quit = 0;
     command.done = 0;

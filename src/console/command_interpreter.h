@@ -12,6 +12,12 @@
 // first, then compared with the command words.
 void AwaitCommand();
 
+// A move of a computer match ("both"): the computer moves for the human's
+// side when that side is to move. In force mode the computer does not
+// answer, so the human's side becomes the side to move, as after a move
+// typed in force mode, and the match goes on move by move.
+void PlayMatchMove();
+
 // The command summary with the current settings; waits for a key.
 void ShowCommandSummary();
 

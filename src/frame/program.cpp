@@ -74,14 +74,7 @@ int RunProgram(int argc, char** argv) {
     // with Black to move, the human moves first.
     do {
         if (flags.bothSides && !flags.gameOver) {
-            if (GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
-            // In force mode the computer does not answer, and the human's
-            // side is the side to move, as after a move typed in force mode:
-            // the match goes on move by move.
-            if (flags.force && GameSideToMove() == computer) {
-                computer = opponent;
-                opponent = opposite[computer];
-            }
+            PlayMatchMove();
         } else {
             AwaitCommand();
         }
