@@ -79,7 +79,7 @@ bool ReadHeader(TextFile& file, GameFileImage& image) {
     // last irreversible ply: below 0 it would leave the record. A game keeps
     // it within the record, and so does a file the game wrote.
     long lastIrreversible;
-    if (!ReadField(file, 0, kGameRecordSize - 1, lastIrreversible)) return false;
+    if (!ReadField(file, 0, kMaxLoadedPlies, lastIrreversible)) return false;
     image.lastIrreversible = static_cast<int16_t>(lastIrreversible);
     // The clock fields hold only what a game can write: the control and the
     // overhead are switches (the overhead is 1 once the level menu was used).
