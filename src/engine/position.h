@@ -95,7 +95,51 @@ public:
     // or one bishop against a bare king.
     bool InsufficientMaterial() const;
 
+    // The keys computed afresh from the board, side, rights and en passant
+    // square: what Key() and PawnKey() must always equal. The en passant file
+    // enters the key only when a pawn of the side to move stands ready to
+    // take there. The pawn key covers the pawns alone.
+    uint64_t KeyFromScratch() const;
+    uint64_t PawnKeyFromScratch() const;
+
+    // Whether a man of colour `by` attacks `s` when `occupied` are the
+    // occupied squares.
+    bool AttackedBy(Color by, Square s, Bitboard occupied) const;
+    // Whether castling to that wing is open for `us` as far as the board
+    // goes: nothing between king and rook, and no square of the king's way
+    // (start and goal included) attacked. The right itself is not asked.
+    bool CastlingPathFree(Color us, bool kingside) const;
+
 private:
+    struct Blank {};
+    explicit Position(Blank) { Clear(); }
+    void Clear();
+    void PutPiece(Piece p, Square s) {
+        board_[s] = p;
+        byColor_[ColorOf(p)] |= SquareSet(s);
+        byType_[TypeOf(p)] |= SquareSet(s);
+        if (TypeOf(p) == kKing) kingSquare_[ColorOf(p)] = s;
+    }
+    void RemovePiece(Square s) {
+        const Piece p = board_[s];
+        board_[s] = kNoPiece;
+        byColor_[ColorOf(p)] ^= SquareSet(s);
+        byType_[TypeOf(p)] ^= SquareSet(s);
+    }
+    void MovePiece(Square from, Square to) {
+        const Piece p = board_[from];
+        const Bitboard both = SquareSet(from) | SquareSet(to);
+        board_[from] = kNoPiece;
+        board_[to] = p;
+        byColor_[ColorOf(p)] ^= both;
+        byType_[TypeOf(p)] ^= both;
+        if (TypeOf(p) == kKing) kingSquare_[ColorOf(p)] = to;
+    }
+    // Checkers and pinned men of the side to move, after every change of it.
+    void UpdateCheckInfo();
+    Bitboard PinsAndCheckers(Color c, Bitboard& sliderCheckers) const;
+    int CountRepetitions(int plies, int enough) const;
+
     struct Undo {
         Move move;
         Piece captured;
@@ -105,6 +149,7 @@ private:
         uint64_t key;
         uint64_t pawnKey;
         Bitboard checkers;
+        Bitboard pinned;
     };
 
     Piece board_[kSquares];
@@ -119,6 +164,7 @@ private:
     uint64_t key_;
     uint64_t pawnKey_;
     Bitboard checkers_;
+    Bitboard pinned_;  // of the side to move
     std::vector<Undo> history_;
 };
 
