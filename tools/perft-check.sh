@@ -6,7 +6,8 @@
 #
 # Defaults: build/varnochess-perft, and tests/data/perft.txt followed by
 # tests/data/perft-extra.txt. A line of a file is "FEN;perft(1);perft(2);...";
-# lines starting with '#' are comments.
+# lines starting with '#' are comments. PERFT_SEARCH=modern counts with the
+# modern engine's generator (the tool's --search option) instead of the classic one.
 # Exit status: 0 when every count matches, 1 on any mismatch, 2 on bad use.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -29,7 +30,7 @@ while IFS= read -r line || [[ -n "$line" ]]; do
     fen="${fields[0]}"
     for ((depth = 1; depth < ${#fields[@]}; depth++)); do
         expected="${fields[$depth]}"
-        got=$("$tool" "$fen" "$depth" | tail -n 1)
+        got=$("$tool" --search "${PERFT_SEARCH:-classic}" "$fen" "$depth" | tail -n 1)
         checked=$((checked + 1))
         if [[ "$got" != "$expected" ]]; then
             echo "MISMATCH depth $depth: expected $expected, got ${got:-nothing}: $fen"
