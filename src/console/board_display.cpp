@@ -47,19 +47,39 @@ void ShowScoreOfHuman() {
 
 }  // namespace
 
-void DrawPiece(Square sq) {
+namespace {
+
+// What each cell shows: the man DrawPiece wrote there last. While the
+// computer thinks, the position is that of the node being searched, so a
+// screen drawn again meanwhile (a resize, a resumed program) takes the men
+// from here, not from the board.
+struct ShownMan {
+    int16_t kind;
+    int16_t side;
+    bool known;
+};
+ShownMan shownMen[kSquares] = {};
+
+void DrawMan(Square sq, int16_t kind, int16_t side) {
     PlaceCursor(static_cast<int16_t>(CellColumn(sq) + 1), static_cast<int16_t>(CellTopRow(sq) + 1));
-    const int16_t side = pos.color[sq];
     if (side == kWhite || side == kBlack) {
         const bool inverse = (side == kWhite) ? reverseVideo == 0 : reverseVideo == 1;
         if (inverse) InverseOn();
-        ConsolePrintf(" %c ", kPieceLetters[pos.board[sq]]);
+        ConsolePrintf(" %c ", kPieceLetters[kind]);
         AttributesOff();
     } else if (side == kNeutral) {
         WriteShade(sq, 3);
     } else {
         PutMessage("DrawPiece:  color[sq] err");
+        return;
     }
+    shownMen[sq] = {kind, side, true};
+}
+
+}  // namespace
+
+void DrawPiece(Square sq) {
+    DrawMan(sq, pos.board[sq], pos.color[sq]);
 }
 
 void PaintSquare(Square sq) {
@@ -104,6 +124,20 @@ void PaintSquareValue(Square sq) {
         WriteShade(sq, 3);
     }
     AttributesOff();
+}
+
+void RefreshShownBoard() {
+    ShowTitle();
+    ShowRoles();
+    for (Square sq = 0; sq < kSquares; ++sq) {
+        PaintSquare(sq);
+        if (shownMen[sq].known) {
+            DrawMan(sq, shownMen[sq].kind, shownMen[sq].side);
+        } else {
+            DrawPiece(sq);
+        }
+    }
+    if (showCoordinates) LabelBoard();
 }
 
 void RefreshBoard(Square from, Square to, int16_t whole, int16_t moveFlags) {

@@ -23,6 +23,10 @@ void PaintSquareValue(Square sq);
 // otherwise only the squares a move touched (the rook's squares of a
 // castling, the squares beside an en passant target).
 void RefreshBoard(Square from, Square to, int16_t whole, int16_t moveFlags);
+// The whole board as RefreshBoard draws it, but with the men the cells
+// showed last rather than those of the board now: the screen drawn again in
+// the middle of a search shows the game's position, not the search's.
+void RefreshShownBoard();
 // What is typed behind a prompt is echoed by the terminal from `column` of
 // the prompt's row on; past the right edge the echo, or the prompt itself,
 // runs on into the next row, over the board. Draws the board again when the

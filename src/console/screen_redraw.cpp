@@ -13,10 +13,14 @@ namespace {
 
 void (*viewPainter)() = nullptr;
 
+// The screen as it stood, also in the middle of a search: the men and the
+// move number as they were last shown.
 void PaintGameScreen() {
     ClearScreen();
-    RefreshBoard(0, 0, 1, 0);
-    RedrawPanel();
+    RefreshShownBoard();
+    ShowRoles();
+    RedrawClocks();
+    RedrawMoveNumber();
     RedrawAnnouncement();
     RedrawMessage();
     PlaceCursor(kMessageColumn, 19);

@@ -160,9 +160,21 @@ void ShowTitle() {
     ConsoleWrite("Quendarosa Deviation");
 }
 
+namespace {
+// The move number as last shown; the search counts the game's length up and
+// down as it makes its moves.
+char shownMoveNumber[32] = "";
+}  // namespace
+
 void ShowMoveNumber() {
+    std::snprintf(shownMoveNumber, sizeof shownMoveNumber, "%2d:   %s", pos.gameLength / 2 + 1,
+                  sideName[sideToMove]);
+    RedrawMoveNumber();
+}
+
+void RedrawMoveNumber() {
     PlaceCursor(kPanelColumn, 14);
-    ConsolePrintf("%2d:   %s", pos.gameLength / 2 + 1, sideName[sideToMove]);
+    ConsoleWrite(shownMoveNumber);
     ClearToLineEnd();
 }
 

@@ -36,6 +36,8 @@ void RedrawMessage();
 void ShowRootMove(int16_t index, Square from, Square to);
 void ShowTitle();
 void ShowMoveNumber();
+// Writes the move number again as it was last shown.
+void RedrawMoveNumber();
 void PromptMove();
 void ShowNodeStats(int32_t nodes, int32_t rate);
 // Shows the score and the line line[1], line[2], ... up to the first 0 when

@@ -182,7 +182,11 @@ void InstallHandler(int signal, void (*handler)(int)) {
 }
 
 // Ctrl-Z: the terminal as it was while the program is stopped; on resuming,
-// the game's mode again and the screen drawn again.
+// the game's mode again and the screen drawn again. The signal is blocked
+// while its handler runs, so the stop it raises again with the default
+// action would only wait, pending, for the handler to end and then find the
+// handler put back: it is unblocked first, and the process stops inside
+// raise() until SIGCONT.
 void StopOnSignal(int) {
     const int saved = errno;
     tcsetattr(0, TCSANOW, &keyboard.original);
@@ -190,7 +194,14 @@ void StopOnSignal(int) {
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTSTP, &action, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
+    // Resumed. The mask the handler runs under blocks SIGTSTP again until it
+    // returns, so a second Ctrl-Z now waits for the handler put back below.
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
     InstallHandler(SIGTSTP, StopOnSignal);
     tcsetattr(0, TCSANOW, &keyboard.gameMode);
     screenChanged = 1;
