@@ -48,9 +48,16 @@ void RedrawWholeScreen() {
     const int column = CursorColumn();
     int columns = 0;
     int rows = 0;
+    HoldScreenOutput(false);
     if (TerminalSize(&columns, &rows) && (columns < kScreenColumns || rows < kScreenRows)) {
         ClearScreen();
         ConsolePrintf("%.*s", columns, kTooSmallNotice);
+        // Until the terminal is large enough again, the game's writing (a
+        // computer thinking, its move) would only put pieces of the screen
+        // over the notice. The cursor is still followed, so the screen drawn
+        // then puts it back where the game left it.
+        HoldScreenOutput(true);
+        PlaceCursor(static_cast<int16_t>(column), static_cast<int16_t>(row));
         return;
     }
     if (viewPainter != nullptr) {

@@ -39,6 +39,8 @@ struct ConsoleState {
     int sequence = 0;  // 0 none, 1 after ESC, 2 inside ESC [
     int parameters[2] = {0, 0};
     int parameterCount = 0;
+    // While set, output follows the cursor but reaches no terminal.
+    bool held = false;
 };
 
 ConsoleState console;
@@ -47,6 +49,7 @@ ConsoleState console;
 // only part of the bytes, or be interrupted, so it is repeated until all are
 // out; a terminal that has gone away ends the attempt quietly.
 void Emit(const char* bytes, std::size_t count) {
+    if (console.held) return;
     if (console.capturing) {
         console.captured.append(bytes, count);
         return;
@@ -228,6 +231,14 @@ void ConsolePrintf(const char* format, ...) {
     std::vsnprintf(large.data(), large.size(), format, args);
     va_end(args);
     SendText(large.data(), static_cast<std::size_t>(needed));
+}
+
+void HoldScreenOutput(bool hold) {
+    console.held = hold;
+}
+
+bool ScreenOutputHeld() {
+    return console.held;
 }
 
 void ConsoleBell() {

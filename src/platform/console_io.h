@@ -22,6 +22,12 @@ void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2))
 // The bell character.
 void ConsoleBell();
 
+// While output is held, everything written is followed by the cursor as
+// ever but none of it reaches the terminal: a screen too small for the game
+// keeps the notice that says so, whatever the game writes meanwhile.
+void HoldScreenOutput(bool hold);
+bool ScreenOutputHeld();
+
 // Where the output has left the cursor (1-based), followed through the
 // cursor positioning, erase and carriage-return sequences the program sends;
 // every printed character counts one column, up to the right edge.

@@ -231,6 +231,9 @@ bool HaveTerminal() {
                 keyboard.exitHookSet = true;
             }
             EnterGameMode();
+            // A window already too small for the game gets its notice at the
+            // first wait for keys, as after a resize.
+            if (TerminalTooSmall()) screenChanged = 1;
         } else {
             keyboard.terminal = TerminalKnown::kNoKeyboard;
         }

@@ -155,6 +155,55 @@ TEST_F(ScreenWholeTest, AResizeBelowTheGamesSizeShowsANoticeAndBackRedrawsAll) {
     Quit();
 }
 
+// Made small while the computer thought, the window showed the notice and
+// then, over it, the clock, the depth line and the computer's move. Only the
+// notice shows until the window is large again, and then the whole game,
+// the move made meanwhile with it.
+TEST_F(ScreenWholeTest, AWindowMadeSmallWhileTheComputerThinksShowsOnlyTheNotice) {
+    StartGame({"2"});
+    Enter("depth 16");
+    const std::vector<std::string> start = Board();
+    ASSERT_TRUE(session.TypeLine("e4"));
+    ASSERT_TRUE(session.WaitForTextAt(53, 4, "Depth=")) << session.ScreenDump();
+
+    ASSERT_TRUE(session.Resize(60, 20));
+    ASSERT_TRUE(session.WaitForTextAt(1, 1, "The game needs a terminal of 80x25."))
+        << session.ScreenDump();
+    // The search goes on for its two seconds and its move is played; the
+    // clock would be written every second.
+    ASSERT_TRUE(session.WaitForQuiet(3500, 15000));
+    EXPECT_EQ(session.Row(1), "The game needs a terminal of 80x25.");
+    for (int row = 2; row <= 20; ++row) EXPECT_EQ(session.Row(row), "") << row << "\n" << session.ScreenDump();
+
+    ASSERT_TRUE(session.Resize(80, 25));
+    ASSERT_TRUE(session.WaitForTextAt(53, 17, "My move is: ")) << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_EQ(session.TextAt(53, 19, 13), "Your move is?") << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(MiddleColumn("e4"), MiddleRow("e4"), 1), "P") << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(53, 14, 11), " 2:   White");
+    EXPECT_EQ(session.Cursor(), std::make_pair(67, 19));
+    // Exactly one black man has left its square of the start.
+    int moved = 0;
+    for (int row = 1; row <= 12; ++row) moved += session.TextAt(1, row, 50) != start[row - 1];
+    EXPECT_GE(moved, 1) << session.ScreenDump();
+    Quit();
+}
+
+// A game started in a window too small for it shows the notice at once,
+// not the board cut up by the window's edges.
+TEST_F(ScreenWholeTest, AGameStartedInASmallWindowShowsTheNotice) {
+    ASSERT_TRUE(session.StartProgram("/bin/sh", {"-c", "stty cols 50 rows 20; exec \"$0\" 5",
+                                                 VARNOCHESS_BINARY}));
+    ASSERT_TRUE(session.WaitForTextAt(1, 1, "The game needs a terminal of 80x25."))
+        << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForQuiet());
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(session.Row(row), "") << session.ScreenDump();
+    ASSERT_TRUE(session.Resize(80, 25));
+    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(53, 10, 22), "Varno Chess (modified)");
+    Quit();
+}
+
 // With thinking on the human's time the key that stopped it was thrown away,
 // so "a3" typed then played nothing. It now begins the word, echoed in place.
 TEST_F(ScreenWholeTest, AKeyTypedWhileTheComputerThinksBeginsTheNextWord) {
