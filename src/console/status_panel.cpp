@@ -184,9 +184,37 @@ void PromptMove() {
     ClearToLineEnd();
 }
 
+namespace {
+
+// A count in at most `width` characters: as it is when it fits, else in
+// thousands ("123456k") or millions ("2147M"), cut toward zero.
+void CompactCount(char* text, std::size_t size, int32_t count, int width) {
+    std::snprintf(text, size, "%ld", static_cast<long>(count));
+    if (static_cast<int>(std::strlen(text)) <= width) return;
+    std::snprintf(text, size, "%ldk", static_cast<long>(count / 1000));
+    if (static_cast<int>(std::strlen(text)) <= width) return;
+    std::snprintf(text, size, "%ldM", static_cast<long>(count / 1000000));
+}
+
+}  // namespace
+
+// The line ends before the last column, whose character would leave the
+// cursor waiting to wrap, so the erase behind it would blank that character.
+// A line that would reach it is written with its numbers narrower: the count
+// in at most eight characters and the rate in at most six.
 void ShowNodeStats(int32_t nodes, int32_t rate) {
     PlaceCursor(kPanelColumn, 21);
-    ConsolePrintf("N = %6ld, N/Sec= %3ld", static_cast<long>(nodes), static_cast<long>(rate));
+    char line[64];
+    std::snprintf(line, sizeof line, "N = %6ld, N/Sec= %3ld", static_cast<long>(nodes),
+                  static_cast<long>(rate));
+    if (std::strlen(line) >= kPanelWidth) {
+        char count[16];
+        char perSecond[16];
+        CompactCount(count, sizeof count, nodes, 8);
+        CompactCount(perSecond, sizeof perSecond, rate, 6);
+        std::snprintf(line, sizeof line, "N = %6s, N/Sec= %3s", count, perSecond);
+    }
+    ConsoleWrite(line);
     ClearToLineEnd();
 }
 

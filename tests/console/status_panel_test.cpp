@@ -59,6 +59,29 @@ TEST_F(StatusPanelTest, FieldsAtTheirPlacesWithTheirErase) {
     }
 }
 
+// The node line stands at column 53 and must end before the last column:
+// written wider, it wrapped onto rank 1 and its erase blanked that row. Long
+// numbers are written in thousands (k) or millions (M) instead.
+TEST_F(StatusPanelTest, TheNodeLineStaysInItsFieldWhateverTheNumbers) {
+    const struct {
+        int32_t nodes;
+        int32_t rate;
+        const char* text;
+    } cases[] = {
+        {1234, 56, "N =   1234, N/Sec=  56"},
+        {99999999, 999999, "N = 99999999, N/Sec= 999999"},  // just fits as it is
+        {123456789, 1234567, "N = 123456k, N/Sec= 1234k"},
+        {1000000000, 42, "N = 1000000000, N/Sec=  42"},
+        {1000000000, 4200000, "N = 1000000k, N/Sec= 4200k"},
+        {INT32_MAX, INT32_MAX, "N = 2147483k, N/Sec= 2147M"},
+    };
+    for (const auto& c : cases) {
+        ShowNodeStats(c.nodes, c.rate);
+        EXPECT_EQ(Out(), std::string("\x1b[21;53H") + c.text + "\x1b[K") << c.nodes;
+        EXPECT_LE(52 + std::string(c.text).size(), 79u) << c.text;
+    }
+}
+
 TEST_F(StatusPanelTest, MoveNumberCountsFullMoves) {
     const struct {
         int16_t gameLength;
