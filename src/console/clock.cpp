@@ -32,6 +32,13 @@ constexpr int64_t kMicrosecondsPerSecond = 1000000;
 // it, so a search shorter than a second still shows its rate.
 int64_t moveStartMicroseconds = 0;
 
+// The length of the move that mode 1 measured last, on the finer clock, and
+// the part of a second each side has used beyond what its clock was charged:
+// a side is charged the whole seconds its moves add up to, however short
+// each one was.
+int64_t measuredMoveMicroseconds = 0;
+int64_t unchargedMicroseconds[2] = {0, 0};
+
 // What each side's clock field shows, to draw it again after the screen
 // has been cleared.
 char clockField[2][24] = {"", ""};
@@ -92,6 +99,13 @@ void ChargeMove(Side side, int64_t seconds) {
     if (periodClock.movesLeft[side] > INT16_MIN) --periodClock.movesLeft[side];
 }
 
+void ChargeMeasuredMove(Side side) {
+    unchargedMicroseconds[side] += measuredMoveMicroseconds;
+    const int64_t seconds = unchargedMicroseconds[side] / kMicrosecondsPerSecond;
+    unchargedMicroseconds[side] -= seconds * kMicrosecondsPerSecond;
+    ChargeMove(side, seconds);
+}
+
 void GiveMoveBack(Side side) {
     if (periodClock.movesLeft[side] < INT16_MAX) ++periodClock.movesLeft[side];
 }
@@ -116,6 +130,12 @@ void CheckClock(int16_t mode) {
         lastElapsed = moveElapsed;
         const int64_t thought = MonotonicMicroseconds() - moveStartMicroseconds;
         if (mode == 1) {
+            // The fine timer counts only when it was started with the whole
+            // seconds' one; a timer set by other means is measured in those.
+            const bool fineTimerRuns = moveStartMicroseconds / kMicrosecondsPerSecond == moveStart;
+            measuredMoveMicroseconds = !fineTimerRuns ? moveElapsed * kMicrosecondsPerSecond
+                                       : thought > 0  ? thought
+                                                      : 0;
             StartMoveTimer();
             lastElapsed = 0;
         }
@@ -144,6 +164,7 @@ void ShowClock() {
 }
 
 void StartControlPeriod() {
+    unchargedMicroseconds[kWhite] = unchargedMicroseconds[kBlack] = 0;
     if (timeControlOn) {
         for (int side = 0; side < 2; ++side) {
             periodClock.movesLeft[side] = controlMoves;

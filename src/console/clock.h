@@ -35,6 +35,11 @@ constexpr int32_t kClockSecondsLimit = 32768 * 60;
 // 16-bit range. GiveMoveBack gives the move back (a take-back), never above it.
 void ChargeMove(Side side, int64_t seconds);
 void GiveMoveBack(Side side);
+// Charges `side` the move CheckClock(1) has just measured, as measured on
+// the finer clock: what is left over of a second is kept for the side's next
+// move. Nothing else is charged, so each side pays the time its own moves
+// took, however many short moves it makes.
+void ChargeMeasuredMove(Side side);
 
 // The seconds from `start` to `now`, never negative and never beyond 32 bits.
 int32_t SecondsBetween(int32_t start, int32_t now);

@@ -20,11 +20,13 @@ int32_t ConsoleMoveBudget(Side side, int16_t mode) {
     return level;
 }
 
-// Under a time control the move's seconds and the overhead come off the
-// side's period, and a period whose moves are all played starts anew.
+// Under a time control the move's time comes off the side's period, and a
+// period whose moves are all played starts anew. The overhead is kept off
+// the budget only, as a margin: charged as well, it took a second of every
+// move that nobody used.
 void ChargeConsoleMove(Side side) {
     if (!timeControlOn) return;
-    ChargeMove(side, static_cast<int64_t>(moveElapsed) + moveOverhead);
+    ChargeMeasuredMove(side);
     if (periodClock.movesLeft[side] == 0) StartControlPeriod();
 }
 

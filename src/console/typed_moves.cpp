@@ -101,7 +101,7 @@ int16_t ParseUserMove(const char* text, int16_t mode, Move& moveWord) {
     entry.nodes = 0;
     CheckClock(1);
     entry.time = static_cast<int16_t>(moveElapsed);
-    ChargeMove(opponent, moveElapsed);
+    ChargeMeasuredMove(opponent);
     moveWord = MakeMoveWord(from, to);
     FormatMove(from, to, 0);
     return 1;

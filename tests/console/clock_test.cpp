@@ -7,6 +7,7 @@
 #include "console/levels.h"
 #include "console_fixture.h"
 #include "frame/flags.h"
+#include "search/front_end.h"
 
 namespace {
 
@@ -201,6 +202,35 @@ TEST_F(ClockTest, AControlPeriodFillsBothClocksOrSetsTheTimePerMove) {
     EXPECT_EQ(periodClock.movesLeft[kWhite], 0);
     EXPECT_EQ(periodClock.secondsLeft[kBlack], 0);
     EXPECT_EQ(moveStart, 1000);
+}
+
+// At level 1 a computer match of 43 moves in 10 seconds took some 45 seconds
+// off each clock: a second of overhead every move, and each move measured in
+// whole seconds of the time of day. Each side now pays the time its own
+// moves took, the human's typed moves and the computer's alike.
+TEST_F(ClockTest, EachSideIsChargedTheTimeItsOwnMovesTook) {
+    SetPosition("rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w - - 0 1");
+    timeControlOn = 1;
+    controlMoves = 60;
+    controlMinutes = 5;
+    moveOverhead = 1;  // as the level menu sets it
+    StartControlPeriod();
+    AdvanceClockMicrosecondsForTest(400000);  // the clocks do not start on a second
+    CheckClock(1);
+    const char* const humanMoves[] = {"Nh3", "Ni1"};
+    for (int move = 0; move < 20; ++move) {
+        // The human thinks 0.7 s, the computer 0.6 s.
+        AdvanceClockMicrosecondsForTest(700000);
+        Move played = 0;
+        ASSERT_EQ(ParseUserMove(humanMoves[move % 2], 0, played), 1) << move;
+        AdvanceClockMicrosecondsForTest(600000);
+        CheckClock(1);
+        frontEnd->chargeMove(computer);
+    }
+    EXPECT_EQ(periodClock.secondsLeft[kWhite], 300 - 14);  // 20 x 0.7 s
+    EXPECT_EQ(periodClock.secondsLeft[kBlack], 300 - 12);  // 20 x 0.6 s
+    EXPECT_EQ(periodClock.movesLeft[kWhite], 40);
+    EXPECT_EQ(periodClock.movesLeft[kBlack], 40);
 }
 
 class LevelTest : public ConsoleTest {};

@@ -176,8 +176,9 @@ TEST_F(DriverTest, UnderATimeControlTheBudgetSpreadsTheTimeAndTheClockIsCharged)
     periodClock.secondsLeft[side] = 30 * 60;
     ChooseComputerMove(side, 1);
     EXPECT_EQ(moveBudget, 59);
-    // The move took no time on the frozen clock: only the overhead is charged.
-    EXPECT_EQ(periodClock.secondsLeft[side], 30 * 60 - 1);
+    // The overhead comes off the budget; the clock pays only the move's own
+    // time, none on the frozen clock.
+    EXPECT_EQ(periodClock.secondsLeft[side], 30 * 60);
     EXPECT_EQ(periodClock.movesLeft[side], 39);
 }
 
