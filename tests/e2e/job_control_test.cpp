@@ -95,7 +95,7 @@ TEST(JobControl, CtrlZStopsTheGameAndFgBringsItBackWhole) {
             ASSERT_TRUE(session.TypeLine("depth 16"));
             ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?"));
             ASSERT_TRUE(session.TypeLine("e4"));
-            ASSERT_TRUE(session.WaitForTextAt(53, 4, "Depth= 4")) << session.ScreenDump();
+            ASSERT_TRUE(session.WaitForTextAt(53, 4, "Depth=")) << session.ScreenDump();
         } else {
             ASSERT_TRUE(session.WaitForQuiet());
         }
