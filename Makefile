@@ -18,6 +18,8 @@ DEB_BUILD_DIR ?= build-deb
 TEST_PACKAGES += xboard xvfb xauth
 # The protocol's real-client test: XBoard on a virtual X server against Fairy-Max.
 TEST_PACKAGES += fairymax
+# The match tool and its tests (tools/match) run on Debian's Python.
+TEST_PACKAGES += python3
 
 .PHONY: run test build game deps test-deps clean install uninstall deb deb-check fuzz fuzz-build fuzz-replay soak
 
