@@ -1,5 +1,6 @@
 #include "protocol/xboard.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -48,6 +49,10 @@ struct Session {
     bool analysisDone = false;
     bool ponderDone = false;
     bool gameOver = false;
+    // A refused "setboard" ended the old game and started none: no move is
+    // legal and nothing is searched until "new", a variant or a position
+    // that is taken.
+    bool noGame = false;
     // From "new" until the engine first thinks or is told "playother": no
     // thinking on the opponent's time before the first move.
     bool newGameWait = false;
@@ -81,12 +86,17 @@ struct Session {
     int32_t budget = 1;
     int32_t hardLimit = 1;
     int64_t moveStartMs = 0;
+    // When the search whose nodes are counted began: a search on the
+    // opponent's time goes on through a resumption and the expected reply,
+    // and its thinking lines count time and nodes from that start.
+    int64_t searchStartMs = 0;
     int64_t lastPollMs = 0;
 
     std::string lastThinking;
     int16_t rootIndex = 0;
     Square rootFrom = 0;
     Square rootTo = 0;
+    PieceKind rootPromotion = kNone;
 };
 
 Session session;
@@ -151,6 +161,10 @@ bool IsOneOf(const std::string& word, std::initializer_list<const char*> names) 
         if (word == name) return true;
     return false;
 }
+
+// The longest clock kept: a year, far beyond any game, and far enough
+// inside 64 bits for every sum the clock goes into.
+constexpr int64_t kLongestClockMs = 365LL * 24 * 60 * 60 * 1000;
 
 // Reads a plain number (an optional minus, then digits) that fits 32 bits.
 bool ReadInteger(const std::string& text, int64_t& value) {
@@ -219,10 +233,52 @@ void NoteRootMove(int16_t index, Square from, Square to) {
     session.rootIndex = index;
     session.rootFrom = from;
     session.rootTo = to;
+    // The move about to be searched is that entry of the root list.
+    session.rootPromotion = PromotionOf(moveBuffer[index]);
+}
+
+// The kind a pawn becomes on the root move from -> to of a line whose score
+// is `score`. Up to six root moves share those squares; the line is that of
+// the one with the score shown (the first such in the list, which is the
+// best so far), or of the first one when none has it.
+PieceKind RootPromotion(Square from, Square to, int16_t score) {
+    PieceKind first = kNone;
+    for (int i = plyStart[1]; i < plyStart[2]; ++i) {
+        const MoveNode& node = moveBuffer[i];
+        if (node.from != from || node.to != to || !(node.flags & kPromotionFlag)) continue;
+        if (node.score == score) return PromotionOf(node);
+        if (first == kNone) first = PromotionOf(node);
+    }
+    return first != kNone ? first : kQueen;
+}
+
+// A line of the search in XBoard's form, from the position at the root.
+// The line keeps only the squares of its moves, so the letters of its
+// promotions are found here: the men are followed along the line on a copy
+// of the board, and a pawn that reaches its last rank becomes the kind the
+// root list names for the first move, and further on the queen, which the
+// search takes first among the promotions.
+std::string LineText(int16_t score, const Move* line) {
+    int16_t kinds[kSquares];
+    for (int sq = 0; sq < kSquares; ++sq) kinds[sq] = pos.board[sq];
+    std::string text;
+    for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
+        const Square from = static_cast<Square>(line[i] >> 8);
+        const Square to = static_cast<Square>(line[i] & 0xFF);
+        if (from >= kSquares || to >= kSquares) break;
+        PieceKind promotion = kNone;
+        if (kinds[from] == kPawn && (RankOf(to) == 0 || RankOf(to) == kRanks - 1))
+            promotion = i == 1 ? RootPromotion(from, to, score) : kQueen;
+        kinds[to] = promotion != kNone ? promotion : kinds[from];
+        kinds[from] = kNone;
+        if (!text.empty()) text += ' ';
+        text += MoveToXboard(from, to, promotion);
+    }
+    return text;
 }
 
 int64_t SearchCentiseconds() {
-    const int64_t elapsed = Now() - session.moveStartMs;
+    const int64_t elapsed = Now() - session.searchStartMs;
     return elapsed > 0 ? elapsed / 10 : 0;
 }
 
@@ -232,11 +288,9 @@ void SendThinking(int16_t score, const Move* line, char) {
     // the ordering score of the first root move, and no line.
     if (line[1] == 0 || score > 10001 || score < -10001) return;
     std::string pv = session.activity == Activity::kPondering ? session.ponderText : std::string();
-    for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
-        if (!pv.empty()) pv += ' ';
-        pv += MoveToXboard(static_cast<Square>(line[i] >> 8), static_cast<Square>(line[i] & 0xFF),
-                           kNone);
-    }
+    const std::string searched = LineText(score, line);
+    if (!pv.empty() && !searched.empty()) pv += ' ';
+    pv += searched;
     char head[96];
     std::snprintf(head, sizeof head, "%d %ld", static_cast<int>(iterationDepth),
                   static_cast<long>(XboardScore(score)));
@@ -257,7 +311,7 @@ void SendStatus() {
     std::snprintf(text, sizeof text, "stat01: %ld %ld %d %d %d %s",
                   static_cast<long>(SearchCentiseconds()), static_cast<long>(nodeCount),
                   static_cast<int>(iterationDepth), left, total,
-                  MoveToXboard(session.rootFrom, session.rootTo, kNone).c_str());
+                  MoveToXboard(session.rootFrom, session.rootTo, session.rootPromotion).c_str());
     Send(text);
 }
 
@@ -375,6 +429,7 @@ void StartPosition(const char* fen) {
     std::string error;
     StartGameFrom(fen, error);
     session.gameOver = false;
+    session.noGame = false;
     hintMove = kOpeningHint;
     DropSearch();
 }
@@ -417,6 +472,8 @@ void Think() {
     session.discardMove = false;
     session.activity = Activity::kThinking;
     session.moveStartMs = Now();
+    // After the expected reply the search on the opponent's time goes on.
+    if (iterationDepth == 0) session.searchStartMs = session.moveStartMs;
     session.lastPollMs = 0;
     moveText1[0] = '\0';
     ChooseComputerMove(side, 1);
@@ -480,6 +537,7 @@ void Ponder() {
     session.activity = Activity::kPondering;
     const int64_t start = Now();
     session.moveStartMs = start;
+    if (!continuing) session.searchStartMs = start;
     session.lastPollMs = 0;
     ChooseComputerMove(session.engineSide, 2);
     session.activity = Activity::kIdle;
@@ -509,6 +567,7 @@ void Analyse() {
     iterationDepth = 0;
     session.activity = Activity::kAnalysing;
     session.moveStartMs = Now();
+    session.searchStartMs = session.moveStartMs;
     session.lastPollMs = 0;
     ChooseComputerMove(side, 2);
     session.activity = Activity::kIdle;
@@ -532,7 +591,7 @@ void UserMove(const std::string& text) {
     Square to = 0;
     PieceKind promotion = kNone;
     MoveNode node{};
-    if (!ReadXboardMove(text, from, to, promotion) || !GameHasRoom() ||
+    if (session.noGame || !ReadXboardMove(text, from, to, promotion) || !GameHasRoom() ||
         !FindLegalMove(protocolGame.toMove, from, to, promotion, node)) {
         Send("Illegal move: " + Shown(text));
         return;
@@ -568,17 +627,19 @@ void Variant(const std::string& name) {
 
 void SetBoard(const std::string& fen) {
     std::string error;
-    if (!StartGameFrom(FenFromXboard(fen), error)) {
-        Send("tellusererror Illegal position");
-        return;
-    }
     hintMove = 0;
     DropSearch();
+    if (!StartGameFrom(FenFromXboard(fen), error)) {
+        Send("tellusererror Illegal position");
+        session.noGame = true;
+        return;
+    }
+    session.noGame = false;
     JudgeQuietly();
 }
 
 void TakeBack(std::size_t plies, const std::string& word) {
-    if (protocolGame.moves.size() < plies) {
+    if (session.noGame || protocolGame.moves.size() < plies) {
         Send("Error (command not legal now): " + word);
         return;
     }
@@ -589,7 +650,7 @@ void TakeBack(std::size_t plies, const std::string& word) {
 }
 
 void Hint() {
-    if (hintMove == 0) return;
+    if (session.noGame || hintMove == 0) return;
     MoveNode node{};
     const Square from = static_cast<Square>(hintMove >> 8);
     const Square to = static_cast<Square>(hintMove & 0xFF);
@@ -623,11 +684,23 @@ bool DepthCap(const std::string& text) {
 }
 
 // "time" and "otim": the clocks of the engine and of its opponent, in
-// centiseconds.
+// centiseconds. Any count of digits is read as long as the number fits 64
+// bits; the clock is then held between nothing left (a GUI may send a flag
+// that has fallen as a negative time) and the longest clock kept.
 bool SetClock(const std::string& text, std::optional<int64_t>& clockMs) {
-    int64_t centiseconds = 0;
-    if (!ReadInteger(text, centiseconds)) return false;
-    clockMs = centiseconds * 10;
+    std::size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+    const bool negative = i == 1;
+    if (i == text.size()) return false;
+    uint64_t centiseconds = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+        if (centiseconds > (UINT64_MAX - digit) / 10) return false;
+        centiseconds = 10 * centiseconds + digit;
+    }
+    constexpr uint64_t kLongest = static_cast<uint64_t>(kLongestClockMs / 10);
+    const uint64_t kept = centiseconds < kLongest ? centiseconds : kLongest;
+    clockMs = negative ? 0 : 10 * static_cast<int64_t>(kept);
     return true;
 }
 
@@ -653,8 +726,14 @@ bool CarriedOutDuringSearch(const std::string& line) {
         session.ponder = true;
         return true;
     }
+    if (word == "bk") {
+        // The book's text: lines led by a blank, closed by an empty one.
+        Send(" No book: varnochess thinks about every move, the first one too.");
+        Send("");
+        return true;
+    }
     return IsOneOf(word, {"random", "computer", "name", "rating", "accepted", "rejected", "memory",
-                          "cores", "draw", "bk", "white", "black", "xboard"});
+                          "cores", "draw", "white", "black", "xboard"});
 }
 
 void Handle(const std::string& line) {
@@ -678,7 +757,7 @@ void Handle(const std::string& line) {
         DropSearch();
         session.force = false;
         session.engineSide = protocolGame.toMove;
-        if (session.gameOver) SendResultIfOver();
+        if (session.gameOver && !session.noGame) SendResultIfOver();
     } else if (word == "playother") {
         DropSearch();
         session.force = false;
@@ -756,7 +835,7 @@ int RunXboardProtocol() {
     flags.post = 0;
     std::string line;
     while (!session.quit) {
-        if (session.pending.empty()) {
+        if (session.pending.empty() && !session.noGame) {
             if (session.analysing) {
                 if (!session.analysisDone) {
                     Analyse();

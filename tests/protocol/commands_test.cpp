@@ -2,6 +2,7 @@
 // thinking output, and the error replies that leave everything as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,30 @@ TEST_F(ProtocolCommands, TimeAndOtimBeforeGoAreTheEnginesAndTheOpponentsClocks) 
     const auto move = engine.WaitForPrefix("move ", 1000);
     ASSERT_TRUE(move.has_value());
     EXPECT_TRUE(IsMoveLine(*move));
+}
+
+// A clock of any length of digits is taken. Written with ten digits, half
+// a second is the clock used: the move comes long before the five minutes
+// of the level would let it. The largest count that fits 64 bits is taken
+// too, as a clock far longer than the search needs: nothing overflows into a
+// clock that has run out, so the search reaches the depth it was capped at.
+TEST_F(ProtocolCommands, ClocksOfTenDigitsAndMoreAreTaken) {
+    const std::vector<std::string> lines =
+        Exchange({"new", "level 40 5 0", "time 0000000050", "otim 0000030000"});
+    EXPECT_TRUE(lines.empty()) << lines[0];
+    ASSERT_TRUE(engine.Send("go"));
+    const auto move = engine.WaitForPrefix("move ", 2500);
+    ASSERT_TRUE(move.has_value());
+
+    const std::vector<std::string> longest =
+        Exchange({"new", "post", "sd 6", "time 18446744073709551615", "otim 99999999999"});
+    EXPECT_TRUE(longest.empty()) << longest[0];
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    ASSERT_TRUE(engine.WaitForPrefix("move "));
+    bool deepest = false;
+    for (const std::string& line : engine.Lines())
+        if (IsThinkingLine(line) && line.rfind("6 ", 0) == 0) deepest = true;
+    EXPECT_TRUE(deepest);
 }
 
 TEST_F(ProtocolCommands, PostSendsThinkingLinesInCentipawnsAndCentiseconds) {
@@ -197,6 +222,42 @@ TEST_F(ProtocolCommands, ExpectedReplyContinuesTheSearchOnTheOpponentsTime) {
     }
 }
 
+// The search on the opponent's time is one search from the engine's move to
+// its next, through a command that stops and resumes it ("hint") and through
+// the expected reply: its nodes go on counting, and so does its time, which
+// then never falls behind the time since the search began.
+TEST_F(ProtocolCommands, TimeOfThinkingLinesRunsOnThroughResumeAndExpectedReply) {
+    Exchange({"new", "hard", "post", "st 4"});
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    ASSERT_TRUE(engine.WaitForPrefix("move "));
+    const std::size_t moveAt = engine.Lines().size() - 1;
+    engine.WaitForPrefix("never", 1200);
+    ASSERT_TRUE(engine.Send("hint"));
+    const auto hint = engine.WaitForPrefix("Hint: ");
+    ASSERT_TRUE(hint.has_value());
+    engine.WaitForPrefix("never", 300);
+    const std::size_t replyAt = engine.Lines().size();
+    ASSERT_TRUE(engine.Send("usermove " + hint->substr(6)));
+    ASSERT_TRUE(engine.WaitForPrefix("move ", 8000));
+    const double start = engine.LineTimes()[moveAt];
+    long lastNodes = 0;
+    int afterReply = 0;
+    for (std::size_t i = moveAt + 1; i < engine.Lines().size(); ++i) {
+        const std::string& line = engine.Lines()[i];
+        if (line.rfind("move ", 0) == 0) break;
+        if (!IsThinkingLine(line)) continue;
+        long ply = 0, score = 0, centiseconds = 0, nodes = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%ld %ld %ld %ld", &ply, &score, &centiseconds, &nodes),
+                  4);
+        // Half a second allows for the pipe and the scheduler.
+        EXPECT_GE(10.0 * centiseconds, engine.LineTimes()[i] - start - 500) << line;
+        EXPECT_GE(nodes, lastNodes) << line;
+        lastNodes = nodes;
+        if (i >= replyAt) ++afterReply;
+    }
+    EXPECT_GT(afterReply, 0);
+}
+
 // Each refused line gets its reply, and the game goes on as if it had not
 // come: the start position with White to move, the program playing Black.
 struct ErrorCase {
@@ -228,25 +289,75 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"variant shogi", "Error (unsupported variant): shogi"},
         ErrorCase{"level 40 x 0", "Error (bad parameters): level 40 x 0"},
         ErrorCase{"sd deep", "Error (bad parameters): sd deep"},
-        ErrorCase{"setboard garbage", "tellusererror Illegal position"},
-        ErrorCase{"setboard 10/10/10/10/10/10/10/4K5 w - - 0 1", "tellusererror Illegal position"},
-        ErrorCase{"setboard 4k5/10/10/10/10/10/10/3KK5 w - - 0 1",
-                  "tellusererror Illegal position"},
-        ErrorCase{"setboard 4k5/10/10/10/10/PPPPPPPPPP/PPPPPPPPPP/RN2K5 w - - 0 1",
-                  "tellusererror Illegal position"},
-        ErrorCase{"setboard 4k5/11/10/10/10/10/10/4K5 w - - 0 1",
-                  "tellusererror Illegal position"},
-        ErrorCase{"setboard 4k5/10/10/10/10/10/10/4K4M w - - 0 1",
-                  "tellusererror Illegal position"}));
+        ErrorCase{"time 18446744073709551616", "Error (bad parameters): time 18446744073709551616"},
+        ErrorCase{"otim 12x", "Error (bad parameters): otim 12x"}));
+
+// A refused position leaves no game behind: the old one is gone, so no move
+// is legal and "go" plays nothing, until "new" or a position that is taken.
+class ProtocolRefusedPositions : public ProtocolTest,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProtocolRefusedPositions, NothingIsPlayedAfterARefusedSetboard) {
+    Exchange({"new", "force", "usermove e2e4"});
+    const std::vector<std::string> lines = Exchange({std::string("setboard ") + GetParam()});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "tellusererror Illegal position");
+    // Neither side of the old game may move, nor the side of the refused one.
+    for (const char* move : {"e7e5", "d2d4", "e2e4", "e1e2"}) EXPECT_FALSE(Accepts(move)) << move;
+    const std::vector<std::string> undo = Exchange({"undo"});
+    ASSERT_EQ(undo.size(), 1u);
+    EXPECT_EQ(undo[0], "Error (command not legal now): undo");
+    const std::vector<std::string> go = Exchange({"sd 2", "go"});
+    EXPECT_TRUE(go.empty()) << go[0];
+    EXPECT_FALSE(engine.WaitForPrefix("move ", 500).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ProtocolRefusedPositions,
+                         ::testing::Values("garbage", "10/10/10/10/10/10/10/4K5 w - - 0 1",
+                                           "4k5/10/10/10/10/10/10/3KK5 w - - 0 1",
+                                           "4k5/10/10/10/10/PPPPPPPPPP/PPPPPPPPPP/RN2K5 w - - 0 1",
+                                           "4k5/11/10/10/10/10/10/4K5 w - - 0 1",
+                                           "4k5/10/10/10/10/10/10/4K4M w - - 0 1"));
+
+// "new" and an accepted setboard each bring a game back, and the program
+// plays in it.
+TEST_F(ProtocolCommands, NewOrAnAcceptedSetboardEndsTheRefusal) {
+    for (const char* restart : {"new", "setboard 4k5/10/10/10/10/10/4P5/4K5 w - - 0 1"}) {
+        Exchange({"new", "force", "usermove e2e4", "setboard garbage", restart, "force"});
+        EXPECT_TRUE(Accepts("e2e4")) << restart;
+        Exchange({"sd 2"});
+        ASSERT_TRUE(engine.Send("go"));
+        const auto move = engine.WaitForPrefix("move ");
+        ASSERT_TRUE(move.has_value()) << restart;
+        EXPECT_TRUE(IsMoveLine(*move)) << *move;
+    }
+}
 
 TEST_F(ProtocolCommands, AcceptedCommandsNeedNoReply) {
     const std::vector<std::string> lines =
         Exchange({"new", "random", "computer", "name Fairy-Max", "rating 2000 1500", "accepted ping",
-                  "rejected nps", "memory 64", "cores 1", "draw", "bk", "white", "black", "hard",
+                  "rejected nps", "memory 64", "cores 1", "draw", "white", "black", "hard",
                   "easy", "post", "nopost", "level 0 0:30 0.5", "st 5", "sd 8", "time 3000",
                   "otim 3000", "hint", "?", "force"});
     for (const std::string& line : lines) EXPECT_EQ(line.rfind("Error", 0), std::string::npos) << line;
     for (const std::string& line : lines) EXPECT_NE(line.rfind("move", 0), 0u) << line;
+}
+
+// "bk" is answered with lines that start with a blank, closed by an empty
+// line, both when the program is idle and in the middle of an analysis.
+TEST_F(ProtocolCommands, BookRequestIsAnsweredWithABlankLedTextAndAnEmptyLine) {
+    for (const bool analysing : {false, true}) {
+        Exchange(analysing ? std::vector<std::string>{"new", "post", "analyze"}
+                           : std::vector<std::string>{"new", "force"});
+        std::vector<std::string> lines = Exchange({"bk"});
+        // Thinking lines of the analysis may come between.
+        std::erase_if(lines, [](const std::string& line) { return IsThinkingLine(line); });
+        ASSERT_GE(lines.size(), 2u) << (analysing ? "analysing" : "idle");
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(' ', 0), 0u) << "[" << lines[i] << "]";
+        EXPECT_EQ(lines.back(), "");
+        if (analysing) Exchange({"exit"});
+    }
 }
 
 TEST_F(ProtocolCommands, BadBytesAndLongLinesAreReadSafely) {

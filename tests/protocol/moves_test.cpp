@@ -2,6 +2,7 @@
 // letters, castling as the king's move, set-up positions, take-backs.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,85 @@ TEST_F(ProtocolMoves, ProgramPromotesToACompoundManWhenThatMates) {
     ASSERT_TRUE(move.has_value());
     EXPECT_TRUE(*move == "move g7g8a" || *move == "move g7g8c") << *move;
     EXPECT_EQ(engine.WaitForLine([](const std::string&) { return true; }), "1-0 {White mates}");
+}
+
+// The moves of a thinking line, after its four numbers.
+std::vector<std::string> LineMoves(const std::string& line) {
+    std::vector<std::string> moves;
+    std::size_t at = 0;
+    for (int blank = 0; blank < 4 && at != std::string::npos; ++blank) {
+        at = line.find(' ', at);
+        if (at != std::string::npos) ++at;
+    }
+    while (at != std::string::npos && at < line.size()) {
+        const std::size_t end = line.find(' ', at);
+        moves.push_back(line.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? end : end + 1;
+    }
+    return moves;
+}
+
+// Every pawn move of a thinking line that reaches the last rank carries its
+// letter: the pawns are followed from the squares they start on.
+void ExpectPromotionLetters(const std::string& line, std::set<std::string> pawns) {
+    for (const std::string& move : LineMoves(line)) {
+        const std::string from = move.substr(0, 2);
+        const std::string to = move.substr(2, 2);
+        if (pawns.erase(from) == 0) {
+            pawns.erase(to);
+            continue;
+        }
+        if (to[1] == '8' || to[1] == '1') {
+            EXPECT_EQ(move.size(), 5u) << move << " in " << line;
+        } else {
+            pawns.insert(to);
+        }
+    }
+}
+
+// White's pawn on e7 and Black's on b2 both promote within the lines of a
+// short search; the line that ends the last iteration starts with the move
+// played, letter and all.
+TEST_F(ProtocolMoves, ThinkingLinesWritePromotionsWithTheirLetters) {
+    Exchange({"new", "force", "setboard 10/4P5/10/9k/10/10/1p8/9K w - - 0 1", "post", "sd 4"});
+    ASSERT_TRUE(engine.Send("go"));
+    const auto move = engine.WaitForPrefix("move ");
+    ASSERT_TRUE(move.has_value());
+    std::string last;
+    int bothPromote = 0;
+    for (const std::string& line : engine.Lines()) {
+        if (!IsThinkingLine(line)) continue;
+        ExpectPromotionLetters(line, {"e7", "b2"});
+        if (line.find("e7e8") != std::string::npos && line.find("b2b1") != std::string::npos)
+            ++bothPromote;
+        last = line;
+    }
+    EXPECT_GT(bothPromote, 0);
+    ASSERT_FALSE(LineMoves(last).empty());
+    EXPECT_EQ(LineMoves(last)[0], move->substr(5));
+}
+
+// White can only promote: every root move an analysis reports in "stat01"
+// is a promotion, and is written with its letter, as is every line.
+TEST_F(ProtocolMoves, AnalysisStatusWritesTheRootPromotionWithItsLetter) {
+    Exchange(
+        {"new", "force", "setboard 10/4P5/10/7k2/10/p2n6/P2n6/K9 w - - 0 1", "post", "analyze"});
+    ASSERT_TRUE(engine.WaitForLine([](const std::string& l) { return IsThinkingLine(l); }));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(engine.Send("."));
+        const auto status = engine.WaitForPrefix("stat01: ");
+        ASSERT_TRUE(status.has_value());
+        const std::string root = status->substr(status->rfind(' ') + 1);
+        EXPECT_EQ(root.rfind("e7e8", 0), 0u) << *status;
+        EXPECT_EQ(root.size(), 5u) << *status;
+        engine.WaitForPrefix("never", 100);
+    }
+    Exchange({"exit"});
+    for (const std::string& line : engine.Lines()) {
+        if (!IsThinkingLine(line)) continue;
+        ASSERT_FALSE(LineMoves(line).empty()) << line;
+        EXPECT_EQ(LineMoves(line)[0].size(), 5u) << line;
+    }
 }
 
 // Castling is the king's move of three files; the rook comes to the king's
