@@ -12,6 +12,7 @@
 // keeps the history of what was measured.
 #include "engine/weights.h"
 
+#include <cctype>
 #include <cstdio>
 #include <type_traits>
 
@@ -309,6 +310,40 @@ std::string PrintWeights(const Weights& w) {
     out += kWeightsEnd;
     out += '\n';
     return out;
+}
+
+bool ParseWeights(const std::string& text, Weights& w, std::string* error) {
+    std::size_t at = text.find(kWeightsBegin);
+    if (at == std::string::npos) at = 0;
+    Weights read = w;
+    for (int g = 0; g < weightGroupCount; ++g) {
+        const WeightGroup& group = weightGroups[g];
+        const std::string label = std::string(".") + group.name + " = ";
+        at = text.find(label, at);
+        if (at == std::string::npos) {
+            if (error) *error = std::string("no group ") + group.name;
+            return false;
+        }
+        at += label.size();
+        int32_t* values = GroupValues(read, group);
+        for (int i = 0; i < GroupValueCount(group); ++i) {
+            // Skip the braces, commas and blanks; a dot would be the next group.
+            while (at < text.size() && text[at] != '-' && !std::isdigit(static_cast<unsigned char>(text[at])) &&
+                   text[at] != '.') {
+                ++at;
+            }
+            const std::size_t start = at;
+            if (at < text.size() && text[at] == '-') ++at;
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+            if (at == start || text[at - 1] == '-') {
+                if (error) *error = std::string("too few values in ") + group.name;
+                return false;
+            }
+            values[i] = static_cast<int32_t>(std::stol(text.substr(start, at - start)));
+        }
+    }
+    w = read;
+    return true;
 }
 
 std::string ReplaceWeights(const std::string& source, const Weights& w) {

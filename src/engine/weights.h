@@ -124,6 +124,11 @@ extern const char kWeightsEnd[];
 // included, each line closed by a newline.
 std::string PrintWeights(const Weights& w);
 
+// Reads a table in the form PrintWeights writes (a whole weights.cpp will
+// do: the text before the begin marker is skipped) into `w`. False, with `w`
+// unchanged and the reason in `error`, when a group is missing or short.
+bool ParseWeights(const std::string& text, Weights& w, std::string* error = nullptr);
+
 // `source` (the text of weights.cpp) with the table between its markers
 // replaced by PrintWeights(w); empty when the markers are not found.
 std::string ReplaceWeights(const std::string& source, const Weights& w);

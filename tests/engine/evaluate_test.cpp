@@ -330,7 +330,7 @@ TEST(EvaluateWeights, PrintGivesBackTheSourceTable) {
     EXPECT_EQ(std::memcmp(&weights, &kDefaultWeights, sizeof(Weights)), 0) << "the table starts as committed";
 }
 
-TEST(EvaluateWeights, GroupsCoverTheTableAndAChangeReachesThePrint) {
+TEST(EvaluateWeights, GroupsCoverTheTableAndPrintsReadBack) {
     // Every field is in exactly one group, the groups in the fields' order.
     std::size_t next = 0;
     for (int g = 0; g < weightGroupCount; ++g) {
@@ -347,6 +347,19 @@ TEST(EvaluateWeights, GroupsCoverTheTableAndAChangeReachesThePrint) {
               std::string::npos);
     EXPECT_NE(printed.find(".scaleOppositeBishops = 17,\n"), std::string::npos);
     EXPECT_EQ(ReplaceWeights("no table here\n", changed), "");
+
+    // What is printed reads back as it was; a cut table is refused whole.
+    Weights read = kDefaultWeights;
+    ASSERT_TRUE(ParseWeights(printed, read));
+    EXPECT_EQ(std::memcmp(&read, &changed, sizeof(Weights)), 0);
+    Weights fromSource{};
+    ASSERT_TRUE(ParseWeights(ReadWeightsSource(), fromSource));
+    EXPECT_EQ(std::memcmp(&fromSource, &kDefaultWeights, sizeof(Weights)), 0);
+    Weights untouched = kDefaultWeights;
+    std::string error;
+    EXPECT_FALSE(ParseWeights(printed.substr(0, printed.find(".kingShield")), untouched, &error));
+    EXPECT_NE(error.find("kingShield"), std::string::npos) << error;
+    EXPECT_EQ(std::memcmp(&untouched, &kDefaultWeights, sizeof(Weights)), 0);
 }
 
 }  // namespace
