@@ -15,7 +15,7 @@
 # Exit status: 0 when no target failed, 1 otherwise, 2 on bad use.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(fen game_file trans_file typed_move command_loop)
+targets=(fen game_file trans_file typed_move command_loop position)
 
 mode="${1:-}"
 case "$mode" in
@@ -35,6 +35,7 @@ options_for() {
     command_loop) echo "-max_len=300 -dict=$root/fuzz/command_loop.dict" ;;
     typed_move) echo "-max_len=400" ;;
     fen) echo "-max_len=200" ;;
+    position) echo "-max_len=300" ;;
   esac
 }
 
