@@ -163,17 +163,39 @@ void Generate(const Position& pos, Sink& sink) {
 
     // Castling, its way tested here whatever the mode.
     if (M != Mode::kCaptures && !checkers && king == MakeSquare(5, us == kWhite ? 0 : kRanks - 1)) {
+        // The rights and the empty squares first: the attack tests are the
+        // dear part, and a man still between king and rook is the common case.
         const int rights = pos.CastlingRights() >> (2 * us);
-        if ((rights & 1) && pos.CastlingPathFree(us, true)) sink.One(MakeMove(king, king + 3, kCastling));
-        if ((rights & 2) && pos.CastlingPathFree(us, false)) sink.One(MakeMove(king, king - 3, kCastling));
+        if ((rights & 1) && !(between[king][king + 4] & occupied) && pos.CastlingPathFree(us, true))
+            sink.One(MakeMove(king, king + 3, kCastling));
+        if ((rights & 2) && !(between[king][king - 5] & occupied) && pos.CastlingPathFree(us, false))
+            sink.One(MakeMove(king, king - 3, kCastling));
     }
 }
 
-uint64_t CountLegal(const Position& pos) {
+// Perft's last ply is mostly population counts: where the processor has the
+// instruction for them, a copy of the whole count (everything inlined) uses
+// it; the build itself asks for no more than the plain instruction set.
+__attribute__((target("popcnt"), flatten)) uint64_t CountLegalWithPopcnt(const Position& pos) {
     CountSink sink;
     Generate<Mode::kLegal>(pos, sink);
     return sink.count;
 }
+
+__attribute__((flatten)) uint64_t CountLegalPlain(const Position& pos) {
+    CountSink sink;
+    Generate<Mode::kLegal>(pos, sink);
+    return sink.count;
+}
+
+bool HasPopcnt() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt");
+}
+
+const bool hasPopcnt = HasPopcnt();
+
+uint64_t CountLegal(const Position& pos) { return hasPopcnt ? CountLegalWithPopcnt(pos) : CountLegalPlain(pos); }
 
 }  // namespace
 

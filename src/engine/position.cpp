@@ -519,8 +519,8 @@ void Position::DoMove(Move m) {
     const Square to = ToSquare(m);
     const MoveKind kind = KindOf(m);
     const Piece piece = board_[from];
-    history_.push_back(Undo{m, kNoPiece, castling_, epSquare_, halfmoveClock_, key_, pawnKey_, checkers_, pinned_});
-    Undo& undo = history_.back();
+    Undo& undo = history_.emplace_back(
+        Undo{m, kNoPiece, castling_, epSquare_, halfmoveClock_, key_, pawnKey_, checkers_, pinned_});
 
     uint64_t key = key_ ^ zobrist::blackToMove;
     if (EnPassantCounts(epSquare_, us, Pieces(us, kPawn))) key ^= zobrist::enPassantFile[FileOf(epSquare_)];
@@ -577,8 +577,7 @@ void Position::DoMove(Move m) {
 }
 
 void Position::UndoMove() {
-    const Undo undo = history_.back();
-    history_.pop_back();
+    const Undo& undo = history_.back();
     const Move m = undo.move;
     const Color them = sideToMove_;
     const Color us = ~them;
@@ -609,6 +608,7 @@ void Position::UndoMove() {
     pawnKey_ = undo.pawnKey;
     checkers_ = undo.checkers;
     pinned_ = undo.pinned;
+    history_.pop_back();
 }
 
 void Position::DoNullMove() {
