@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "board/flags.h"
 #include "console/command_interpreter.h"
 #include "console/players.h"
-#include "frame/flags.h"
 #include "fuzz_support.h"
 #include "game_session.h"
 #include "game_state_check.h"

@@ -4,10 +4,10 @@
 // again, and that saves to a file which loads back to the same game.
 #include <cstring>
 
+#include "board/flags.h"
 #include "console/game_files.h"
 #include "console/players.h"
 #include "console/take_back.h"
-#include "frame/flags.h"
 #include "fuzz_support.h"
 #include "game_session.h"
 #include "game_state_check.h"

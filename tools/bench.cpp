@@ -13,10 +13,10 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/flags.h"
 #include "console/clock.h"
 #include "console/new_game.h"
 #include "console/players.h"
-#include "frame/flags.h"
 #include "frame/tables.h"
 #include "platform/console_io.h"
 #include "search/driver.h"

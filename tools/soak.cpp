@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "board/board_model.h"
+#include "board/flags.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "console/clock.h"
@@ -33,7 +34,6 @@
 #include "console/players.h"
 #include "console/take_back.h"
 #include "console/typed_moves.h"
-#include "frame/flags.h"
 #include "game_session.h"
 #include "game_state_check.h"
 #include "search/driver.h"

@@ -133,10 +133,10 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
     Position& p = pos;
     const long f = node.from;
     const long t = node.to;
-    const int flags = node.flags;
+    const int moveFlags = node.flags;
     const long ply = p.gameLength + 1;
     const long capturedKind = p.board[t];
-    if ((flags & make_move_detail::kRareMoveFlags) != 0 || ply >= kGameRecordSize ||
+    if ((moveFlags & make_move_detail::kRareMoveFlags) != 0 || ply >= kGameRecordSize ||
         capturedKind == kKing) [[unlikely]] {
         return make_move_detail::MakeRareSearchMove(side, node, undo);
     }
@@ -164,7 +164,7 @@ inline int16_t MakeSearchMove(Side side, const MoveNode& node, SearchUndo& undo)
     // A move that is neither a capture nor a pawn's raises the counter of
     // the position it leaves.
     int16_t* slot = &make_move_detail::spareRepetitionCount;
-    if (!(flags & kCaptureFlag) && mover != kPawn)
+    if (!(moveFlags & kCaptureFlag) && mover != kPawn)
         slot = &searchMemory.repetitionCount[side][keysBefore & 0xFF];
     ++*slot;
     undo.repetitionSlot = slot;

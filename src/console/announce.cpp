@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "board/board_model.h"
+#include "board/flags.h"
 #include "board/notation.h"
 #include "console/board_display.h"
 #include "console/clock.h"
 #include "console/status_panel.h"
-#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "search/driver.h"
 

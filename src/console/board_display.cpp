@@ -1,11 +1,11 @@
 #include "console/board_display.h"
 
+#include "board/flags.h"
 #include "console/input_end.h"
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
-#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
 

@@ -1,5 +1,6 @@
 #include "console/board_editor.h"
 
+#include "board/flags.h"
 #include "board/playable.h"
 #include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
@@ -8,7 +9,6 @@
 #include "console/players.h"
 #include "console/screen_redraw.h"
 #include "console/status_panel.h"
-#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
 #include "search/driver.h"

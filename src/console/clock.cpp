@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "board/flags.h"
 #include "console/players.h"
 #include "console/status_panel.h"
-#include "frame/flags.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/flags.h"
 #include "board/notation.h"
 #include "console/announce.h"
 #include "console/board_display.h"
@@ -18,7 +19,6 @@
 #include "console/take_back.h"
 #include "console/typed_moves.h"
 #include "eval/evaluate.h"
-#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
 #include "search/driver.h"

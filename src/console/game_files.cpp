@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/flags.h"
 #include "board/notation.h"
 #include "board/playable.h"
 #include "board/position_bookkeeping.h"
@@ -16,7 +17,6 @@
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "console/take_back.h"
-#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"
 #include "platform/text_file.h"

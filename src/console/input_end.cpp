@@ -1,6 +1,6 @@
 #include "console/input_end.h"
 
-#include "frame/flags.h"
+#include "board/flags.h"
 
 int16_t inputEnded = 0;
 

@@ -1,6 +1,7 @@
 #include "console/new_game.h"
 
 #include "board/board_model.h"
+#include "board/flags.h"
 #include "board/hash_keys.h"
 #include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
@@ -13,7 +14,6 @@
 #include "console/status_panel.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
-#include "frame/flags.h"
 #include "search/game_reset.h"
 
 void StartNewGame() {

@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/fen.h"
+#include "board/flags.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/perft.h"
@@ -15,7 +16,6 @@
 #include "console/players.h"
 #include "console/status_panel.h"
 #include "console/take_back.h"
-#include "frame/flags.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/flags.h"
 #include "board/notation.h"
 #include "console/players.h"
-#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "search/driver.h"
 

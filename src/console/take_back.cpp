@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/flags.h"
 #include "board/make_move.h"
 #include "board/move_tables.h"
 #include "board/movegen.h"
@@ -11,7 +12,6 @@
 #include "console/clock.h"
 #include "console/players.h"
 #include "console/status_panel.h"
-#include "frame/flags.h"
 #include "platform/clock.h"
 #include "search/driver.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/flags.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -11,7 +12,6 @@
 #include "console/clock.h"
 #include "console/players.h"
 #include "console/status_panel.h"
-#include "frame/flags.h"
 #include "search/driver.h"
 
 ParsedMove parsedMove;

@@ -1,5 +1,6 @@
 #include "frame/program.h"
 
+#include "board/flags.h"
 #include "board/move_tables.h"
 #include "console/clock.h"
 #include "console/command_interpreter.h"
@@ -9,7 +10,6 @@
 #include "console/status_panel.h"
 #include "eval/evaluate.h"
 #include "frame/command_line.h"
-#include "frame/flags.h"
 #include "frame/tables.h"
 #include "platform/keyboard.h"
 #include "protocol/xboard.h"

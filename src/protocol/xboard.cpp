@@ -10,9 +10,9 @@
 
 #include "board/board_model.h"
 #include "board/fen.h"
+#include "board/flags.h"
 #include "board/make_move.h"
 #include "board/notation.h"
-#include "frame/flags.h"
 #include "frame/version.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"

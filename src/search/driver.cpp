@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/flags.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/search_memory.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
-#include "frame/flags.h"
 #include "search/front_end.h"
 
 // iterationDepth is defined with the evaluation, which reads it from below.

@@ -1,11 +1,11 @@
 #include "search/game_reset.h"
 
 #include "board/board_model.h"
+#include "board/flags.h"
 #include "board/hash_keys.h"
 #include "board/search_memory.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
-#include "frame/flags.h"
 #include "search/driver.h"
 #include "search/front_end.h"
 #include "search/search.h"

@@ -5,12 +5,12 @@
 #include <cstddef>
 
 #include "board/attacks.h"
+#include "board/flags.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/search_memory.h"
 #include "eval/evaluate.h"
 #include "eval/evaluate_node.h"
-#include "frame/flags.h"
 #include "search/driver.h"
 #include "search/front_end.h"
 #include "search/trans_file.h"

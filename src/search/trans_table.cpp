@@ -1,7 +1,7 @@
 #include "search/trans_table.h"
 
+#include "board/flags.h"
 #include "board/search_memory.h"
-#include "frame/flags.h"
 
 TableEntry (*transTable)[kTableHalf] = nullptr;
 int16_t probeLimit = 6;

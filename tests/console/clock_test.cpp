@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "board/flags.h"
 #include "console/levels.h"
 #include "console_fixture.h"
-#include "frame/flags.h"
 #include "search/front_end.h"
 
 namespace {

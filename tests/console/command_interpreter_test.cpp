@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "board/flags.h"
 #include "board/notation.h"
 #include "console/new_game.h"
 #include "console_fixture.h"
-#include "frame/flags.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/flags.h"
 #include "board/hash_keys.h"
 #include "console/board_display.h"
 #include "console/clock.h"
@@ -16,7 +17,6 @@
 #include "console/typed_moves.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
-#include "frame/flags.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"

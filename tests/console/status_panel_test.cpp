@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "board/flags.h"
 #include "console/players.h"
-#include "frame/flags.h"
 #include "platform/console_io.h"
 #include "program_state.h"
 #include "search/driver.h"

@@ -9,6 +9,7 @@
 
 #include "board/board_model.h"
 #include "board/fen.h"
+#include "board/flags.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/search_memory.h"
@@ -17,7 +18,6 @@
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
 #include "eval_state.h"
-#include "frame/flags.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "board/flags.h"
 #include "board/search_memory.h"
 #include "fen_fixture.h"
-#include "frame/flags.h"
 #include "program_state.h"
 
 namespace {

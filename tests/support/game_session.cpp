@@ -1,5 +1,6 @@
 #include "game_session.h"
 
+#include "board/flags.h"
 #include "board/search_memory.h"
 #include "console/board_display.h"
 #include "console/clock.h"
@@ -9,7 +10,6 @@
 #include "console/typed_moves.h"
 #include "eval/evaluate.h"
 #include "eval/position_analysis.h"
-#include "frame/flags.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
 #include "platform/keyboard.h"

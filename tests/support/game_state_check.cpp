@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/flags.h"
 #include "board/position_bookkeeping.h"
 #include "board/search_memory.h"
 #include "console/board_display.h"
 #include "console/clock.h"
 #include "console/players.h"
 #include "console/take_back.h"
-#include "frame/flags.h"
 #include "search/driver.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/board_model.h"
+#include "board/flags.h"
 #include "board/hash_keys.h"
 #include "board/movegen.h"
 #include "board/search_memory.h"
@@ -13,7 +14,6 @@
 #include "console/players.h"
 #include "console/typed_moves.h"
 #include "eval_state.h"
-#include "frame/flags.h"
 #include "frame/tables.h"
 #include "search/driver.h"
 #include "search/trans_file.h"

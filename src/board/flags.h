@@ -1,5 +1,8 @@
 // The game switches that the search, the command interpreter and the display
-// all read. Each is 0 (off) or 1 (on).
+// all read. Each is 0 (off) or 1 (on). They are the game's shared state beside
+// the position and the game record, so they live with the board model: below
+// the search, the console and the protocol that read them, and above the
+// platform, which knows nothing of a game.
 #pragma once
 
 #include <cstdint>

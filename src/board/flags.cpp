@@ -1,0 +1,3 @@
+#include "board/flags.h"
+
+Flags flags;

@@ -1,3 +1,0 @@
-#include "frame/flags.h"
-
-Flags flags;
