@@ -1,7 +1,6 @@
 #include "eval/bare_king.h"
 
 #include "board/move_tables.h"
-#include "eval/evaluate.h"
 
 // Rank 1 first. High in the centre: the bare king's entry is subtracted.
 const int16_t bareKingTable[kSquares] = {
@@ -27,20 +26,19 @@ const int16_t bishopKnightMate[kSquares] = {
     50, 40, 40, 50, 60, 70, 80, 90, 99, 99,  // rank 8
 };
 
-void BareKingScore(Side side, int16_t& score) {
-    SetPhaseWeights();
+void BareKingScore(Side side, const int16_t pieceMaterial[2], int16_t& score) {
     const Side winner = pos.material[kWhite] > pos.material[kBlack] ? kWhite : kBlack;
     const Side loser = opposite[winner];
     const Square wk = pos.pieceList[winner][0];
     const Square lk = pos.pieceList[loser][0];
-    const int16_t pieces = ev.pieceMaterial[winner];
+    const int16_t pieces = pieceMaterial[winner];
     int16_t s = 0;
     if (pos.pawnMaterial[winner] > 0) {
         for (int i = 1; i <= pos.lastPiece[winner]; ++i)
             s = static_cast<int16_t>(
                 s + PawnRaceScore(side, winner, loser, wk, lk, pos.pieceList[winner][i]));
     } else if (pieces == 705) {
-        s = BishopKnightMateScore(winner, wk, lk);
+        s = BishopKnightMateScore(winner, pieces, wk, lk);
     } else if (pieces > 355) {
         s = static_cast<int16_t>(pieces + 500 - bareKingTable[lk] - 2 * distance[wk][lk]);
     }
@@ -75,14 +73,15 @@ int16_t PawnRaceScore(Side side, Side winner, Side loser, Square winnerKing, Squ
     return static_cast<int16_t>(s + 8 * (taxicab[loserKing][t] - taxicab[winnerKing][t]));
 }
 
-int16_t BishopKnightMateScore(Side winner, Square winnerKing, Square loserKing) {
+int16_t BishopKnightMateScore(Side winner, int16_t winnerPieces, Square winnerKing,
+                              Square loserKing) {
     // The last bishop on the board decides the pair of corners; with none (a
     // cardinal alone) the table is read as it stands.
     bool mirror = false;
     for (Square sq = 0; sq < kSquares; ++sq)
         if (pos.board[sq] == kBishop) mirror = (RankOf(sq) % 2) != (FileOf(sq) % 2);
 
-    int16_t s = static_cast<int16_t>(ev.pieceMaterial[winner] - 300);
+    int16_t s = static_cast<int16_t>(winnerPieces - 300);
     const Square corner =
         mirror ? static_cast<Square>(RankOf(loserKing) * 10 + 9 - FileOf(loserKing)) : loserKing;
     s = static_cast<int16_t>(s + bishopKnightMate[corner]);

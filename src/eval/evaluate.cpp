@@ -144,7 +144,8 @@ int16_t node_eval_detail::ScoreInFull(Side side, Square ownKing, int16_t& score)
 
 void node_eval_detail::ScoreBareKing(Side side, int16_t& score) {
     SettlePieceLists();
-    BareKingScore(side, score);
+    SetPhaseWeights();
+    BareKingScore(side, ev.pieceMaterial, score);
 }
 
 void FullScore(Side side, int16_t& score) {

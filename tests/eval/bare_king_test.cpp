@@ -46,9 +46,10 @@ TEST_P(BareKingTest, ScoreForEitherSideToMove) {
     const BareKingCase& c = GetParam();
     Load(c.fen);
     int16_t s = 1;
-    BareKingScore(kWhite, s);
+    SetPhaseWeights();
+    BareKingScore(kWhite, ev.pieceMaterial, s);
     EXPECT_EQ(s, c.white);
-    BareKingScore(kBlack, s);
+    BareKingScore(kBlack, ev.pieceMaterial, s);
     EXPECT_EQ(s, c.black);
 }
 
