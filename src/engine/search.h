@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/position.h"
@@ -87,6 +88,17 @@ public:
     // Milliseconds and nodes since the running (or last) search started.
     int64_t ElapsedMs() const;
     uint64_t Nodes() const;
+
+    // Developer switches: each technique of the search can be turned off
+    // (value 0) and its main constants changed by name, from the next
+    // search on, so that a match can weigh a technique against the build
+    // without it. False, and nothing changed, for an unknown name or a value
+    // out of the parameter's range.
+    bool SetParameter(const std::string& name, int value);
+    // The parameter's value now; false for an unknown name.
+    bool GetParameter(const std::string& name, int& value) const;
+    // Every parameter's name, in a fixed order.
+    static std::vector<std::string> ParameterNames();
 
 private:
     struct Impl;
