@@ -1,4 +1,4 @@
-// varnochess-bench [DEPTH]
+// varnochess-bench [--search classic|modern] [DEPTH]
 //
 // The search's signature: a search of fixed nominal depth (6 unless DEPTH is
 // given, at most 16) from each of a fixed set of positions, with no time
@@ -6,8 +6,14 @@
 // the node rate. The node count depends only on what the search does, so it
 // is the same on every run and every machine; a change that should leave the
 // search alone must leave it as it was.
+//
+// The classic engine's search is the default. With --search modern the same
+// positions go to the modern engine (depth 13 unless DEPTH is given, at most
+// 100), each from a new game with a table of 16 MB, so that its count is as
+// fixed as the classic one's.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +23,8 @@
 #include "console/clock.h"
 #include "console/new_game.h"
 #include "console/players.h"
+#include "engine/position.h"
+#include "engine/search.h"
 #include "frame/tables.h"
 #include "platform/console_io.h"
 #include "search/driver.h"
@@ -25,21 +33,73 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "Usage: varnochess-bench [DEPTH]\n");
+    std::fprintf(stderr, "Usage: varnochess-bench [--search classic|modern] [DEPTH]\n");
     return 2;
+}
+
+constexpr int kModernDefaultDepth = 13;
+constexpr int kModernMaxDepth = 100;
+constexpr std::size_t kModernHashMegabytes = 16;
+
+// The modern engine over the signature positions.
+int ModernBench(int depth) {
+    engine::Engine searcher;
+    searcher.SetHashMegabytes(kModernHashMegabytes);
+    engine::SearchListener quiet;
+    uint64_t total = 0;
+    double seconds = 0;
+    int index = 0;
+    for (const char* fen : kSignaturePositions) {
+        ++index;
+        engine::Position pos;
+        std::string error;
+        if (!pos.SetFen(fen, &error)) {
+            std::fprintf(stderr, "varnochess-bench: position %d refused: %s\n", index,
+                         error.c_str());
+            return 1;
+        }
+        searcher.NewGame();
+        engine::SearchLimits limits;
+        limits.depth = depth;
+        const auto start = std::chrono::steady_clock::now();
+        const engine::SearchResult result = searcher.Search(pos, limits, quiet);
+        const auto stop = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(stop - start).count();
+        total += result.nodes;
+        std::printf("position %d: %llu nodes\n", index,
+                    static_cast<unsigned long long>(result.nodes));
+    }
+    std::printf("modern search, depth %d, %d positions\n", depth, index);
+    std::printf("Total nodes: %llu\n", static_cast<unsigned long long>(total));
+    std::printf("Nodes/second: %.0f\n", seconds > 0 ? total / seconds : 0.0);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int depth = 6;
-    if (argc > 2) return Usage();
-    if (argc == 2) {
+    bool modern = false;
+    int first = 1;
+    if (argc > 1 && std::string(argv[1]) == "--search") {
+        if (argc < 3) return Usage();
+        const std::string which = argv[2];
+        if (which == "modern") {
+            modern = true;
+        } else if (which != "classic") {
+            return Usage();
+        }
+        first = 3;
+    }
+    const int maxDepth = modern ? kModernMaxDepth : kMaxIterationDepth;
+    int depth = modern ? kModernDefaultDepth : 6;
+    if (argc > first + 1) return Usage();
+    if (argc == first + 1) {
         char* end = nullptr;
-        const long value = std::strtol(argv[1], &end, 10);
-        if (*end != '\0' || value < 1 || value > kMaxIterationDepth) return Usage();
+        const long value = std::strtol(argv[first], &end, 10);
+        if (*end != '\0' || value < 1 || value > maxDepth) return Usage();
         depth = static_cast<int>(value);
     }
+    if (modern) return ModernBench(depth);
     if (!SetUpTablesOnce()) return 1;
     // A fixed time per move, so that a new game does not ask for a level.
     level = 1;
