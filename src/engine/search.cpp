@@ -54,6 +54,11 @@ enum Param : int {
     kContHistory,
     kIir,
     kMateDistance,
+    kSingular,
+    kSingularDepth,
+    kSingularMargin,
+    kRazor,
+    kRazorMargin,
     kParamCount,
 };
 
@@ -92,6 +97,11 @@ constexpr ParamInfo kParams[kParamCount] = {
     {"ContHistory", 1, 0, 1},
     {"IIR", 1, 0, 1},
     {"MateDistance", 1, 0, 1},
+    {"Singular", 1, 0, 1},
+    {"SingularDepth", 7, 4, 20},
+    {"SingularMargin", 2, 0, 20},
+    {"Razor", 1, 0, 1},
+    {"RazorMargin", 300, 50, 2000},
 };
 
 using Params = std::array<int, kParamCount>;
@@ -136,6 +146,7 @@ struct Frame {
     PieceToHistory* cont = nullptr;  // its continuation slice, none after a null move
     Score staticEval = kNoScore;
     Move killers[2] = {kNoMove, kNoMove};
+    Move excluded = kNoMove;  // the move a singular test searches without
     bool inCheck = false;
 };
 
@@ -417,9 +428,12 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
         }
     }
 
+    // A search without one move (the singular test) neither reads nor
+    // writes the table: its result is not the position's.
+    const Move excluded = f.excluded;
     const uint64_t key = pos_.Key();
     TtData entry;
-    const bool ttHit = tt_.Probe(key, entry);
+    const bool ttHit = excluded == kNoMove && tt_.Probe(key, entry);
     const Score ttScore = ttHit ? ScoreFromTt(entry.score, ply) : kNoScore;
     const Move ttMove = root ? rootMoves_[pvIndex_].move : ttHit ? entry.move : kNoMove;
     if (!kPv && ttHit && entry.depth >= depth && ttScore != kNoScore &&
@@ -433,7 +447,10 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
     if (f.inCheck) {
         f.staticEval = kNoScore;
     } else {
-        f.staticEval = ttHit && entry.eval != kNoScore ? entry.eval : Evaluate(pos_);
+        // The singular test runs in a node that has its evaluation already.
+        if (excluded == kNoMove) {
+            f.staticEval = ttHit && entry.eval != kNoScore ? entry.eval : Evaluate(pos_);
+        }
         eval = f.staticEval;
         if (ttHit && ttScore != kNoScore && !IsMateScore(ttScore) &&
             (entry.bound & (ttScore > eval ? kTtLower : kTtUpper))) {
@@ -444,7 +461,14 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
     }
 
     const Color us = pos_.SideToMove();
-    if (!kPv && !f.inCheck) {
+    if (!kPv && !f.inCheck && excluded == kNoMove) {
+        // Razoring: so far below alpha near the horizon that only captures
+        // could help; the quiescence search says whether they do.
+        if (params_[kRazor] && depth <= 2 && eval + params_[kRazorMargin] * depth < alpha) {
+            const Score score = Quiesce<false>(ply, alpha - 1, alpha);
+            if (Stopped()) return 0;
+            if (score < alpha) return score;
+        }
         // Reverse futility: far enough above beta that a shallow search
         // would not bring it down.
         if (params_[kRfp] && depth <= params_[kRfpDepth] && eval < kMateBound &&
@@ -516,7 +540,7 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
         } else {
             m = picker.Next();
             if (m == kNoMove) break;
-            if (!pos_.IsLegal(m)) continue;
+            if (m == excluded || !pos_.IsLegal(m)) continue;
         }
         ++moveCount;
         if (root) listener_->OnRootMove(rootDepth_, m, moveCount, shared_.ElapsedMs());
@@ -562,9 +586,29 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
             }
         }
 
+        // The table's move is looked at one ply deeper when it is singular:
+        // when every other move, searched shallower, falls clearly short of
+        // its score. When even without it the node fails high, it fails
+        // high now (several moves would cut).
+        int extension = 0;
+        if (params_[kSingular] && !root && m == ttMove && excluded == kNoMove &&
+            depth >= params_[kSingularDepth] && (entry.bound & kTtLower) &&
+            entry.depth >= depth - 3 && !IsMateScore(ttScore) && ply < 2 * rootDepth_) {
+            const Score singularBeta = ttScore - params_[kSingularMargin] * depth;
+            f.excluded = m;
+            const Score score = Search<false>(ply, (depth - 1) / 2, singularBeta - 1, singularBeta, cutNode);
+            f.excluded = kNoMove;
+            if (Stopped()) return 0;
+            if (score < singularBeta) {
+                extension = 1;
+            } else if (singularBeta >= beta) {
+                return singularBeta;
+            }
+        }
         // A check is looked at one ply deeper, within a bound that keeps
         // long series of checks from running away.
-        if (params_[kCheckExt] && givesCheck && ply < 2 * rootDepth_) ++newDepth;
+        if (params_[kCheckExt] && givesCheck && ply < 2 * rootDepth_) extension = 1;
+        newDepth += extension;
 
         // Late moves are searched shallower first: quiet ones, and captures
         // that lose material or come where a cut is expected.
@@ -632,12 +676,18 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
         }
     }
 
-    if (moveCount == 0) return f.inCheck ? MatedIn(ply) : kDraw;
+    if (moveCount == 0) {
+        if (excluded != kNoMove) return alpha;
+        return f.inCheck ? MatedIn(ply) : kDraw;
+    }
     if (bestMove != kNoMove) {
         UpdateStatistics(ply, depth, bestMove, quiets, quietCount, captures, captureCount);
     }
-    const TtBound bound = best >= beta ? kTtLower : (kPv && best > oldAlpha) ? kTtExact : kTtUpper;
-    tt_.Store(key, bestMove, ScoreToTt(best, ply), f.staticEval, depth, bound);
+    if (excluded == kNoMove) {
+        const TtBound bound =
+            best >= beta ? kTtLower : (kPv && best > oldAlpha) ? kTtExact : kTtUpper;
+        tt_.Store(key, bestMove, ScoreToTt(best, ply), f.staticEval, depth, bound);
+    }
     return best;
 }
 
