@@ -46,11 +46,18 @@ bool IsLegalIn(const Position& pos, Move m) {
     return legal.Contains(m);
 }
 
-// Keeps every report.
+// Keeps every report, and tells another thread that the search has begun.
 class Recorder : public engine::SearchListener {
 public:
     void OnReport(const SearchReport& report) override { reports.push_back(report); }
+    void OnRootMove(int, Move, int, int64_t) override { started = true; }
+    // Waits until a search has begun, then `ms` longer.
+    void AwaitStart(int ms) const {
+        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
     std::vector<SearchReport> reports;
+    std::atomic<bool> started{false};
 };
 
 SearchResult SearchToDepth(Engine& engine, const Position& pos, int depth, engine::SearchListener& listener) {
@@ -186,7 +193,7 @@ TEST(ModernSearch, AnInfiniteSearchRunsUntilStopped) {
     limits.depth = 1;  // no limit while the search is infinite
     std::atomic<bool> done{false};
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        recorder.AwaitStart(300);
         EXPECT_FALSE(done.load());
         engine.Stop();
     });
@@ -196,6 +203,29 @@ TEST(ModernSearch, AnInfiniteSearchRunsUntilStopped) {
     EXPECT_TRUE(IsLegalIn(pos, result.best));
     EXPECT_EQ(result.score, engine::MateIn(3));
     EXPECT_GE(result.ms, 300);
+}
+
+TEST(ModernSearch, TimeLimitsEndASearchOfNoOtherLimit) {
+    const Position pos = FromFen(kSignaturePositions[1]);
+    Engine engine;
+    Recorder recorder;
+    // The hard limit alone.
+    SearchLimits limits;
+    limits.hardMs = 100;
+    EXPECT_TRUE(IsLegalIn(pos, engine.Search(pos, limits, recorder).best));
+    // A ponder hit: the infinite search is given limits from another thread
+    // and ends of itself.
+    limits = SearchLimits{};
+    limits.infinite = true;
+    Recorder pondering;
+    std::thread hit([&] {
+        pondering.AwaitStart(100);
+        engine.SetTimeLimits(50, 100);
+    });
+    const SearchResult result = engine.Search(pos, limits, pondering);
+    hit.join();
+    EXPECT_TRUE(IsLegalIn(pos, result.best));
+    EXPECT_GE(result.ms, 100);
 }
 
 TEST(ModernSearch, ReportsWholeLegalLinesAndHonoursMultiPvAndSearchMoves) {
