@@ -878,6 +878,10 @@ struct Engine::Impl {
     SharedState shared;
     Params params = DefaultParams();
     std::unique_ptr<Searcher> searcher;
+    // A size asked for while a search runs (from Poll, say) waits for the
+    // next search: the running one still reads the table it has.
+    std::atomic<bool> searching{false};
+    std::size_t pendingMegabytes = 0;
 
     Impl() : searcher(std::make_unique<Searcher>(tt, shared)) {}
 };
@@ -888,6 +892,11 @@ Engine::~Engine() = default;
 
 bool Engine::SetHashMegabytes(std::size_t megabytes) {
     megabytes = std::max<std::size_t>(megabytes, 1);
+    if (impl_->searching.load()) {
+        impl_->pendingMegabytes = megabytes;
+        return true;
+    }
+    impl_->pendingMegabytes = 0;
     if (impl_->tt.Megabytes() == megabytes) return true;
     return impl_->tt.Resize(megabytes);
 }
@@ -899,6 +908,10 @@ void Engine::NewGame() {
 
 SearchResult Engine::Search(const Position& root, const SearchLimits& limits,
                             SearchListener& listener) {
+    if (impl_->pendingMegabytes != 0) {
+        impl_->tt.Resize(impl_->pendingMegabytes);
+        impl_->pendingMegabytes = 0;
+    }
     SharedState& shared = impl_->shared;
     shared.startNs.store(NowNs());
     shared.stop.store(false);
@@ -907,7 +920,10 @@ SearchResult Engine::Search(const Position& root, const SearchLimits& limits,
     shared.hardMs.store(limits.hardMs);
     shared.nodes.store(0);
     impl_->tt.NewSearch();
-    return impl_->searcher->Run(root, limits, impl_->params, listener);
+    impl_->searching.store(true);
+    SearchResult result = impl_->searcher->Run(root, limits, impl_->params, listener);
+    impl_->searching.store(false);
+    return result;
 }
 
 void Engine::Stop() { impl_->shared.stop.store(true); }
