@@ -141,6 +141,9 @@ TEST_F(ClassicAgreementTest, RandomGamesGiveTheSameMovesFensAndKeys) {
     fens.insert(fens.end(), std::begin(kStressFens), std::end(kStressFens));
     std::mt19937 rng(20270103);
     int positions = 0;
+    // How often the walk met the rare rules, so that it cannot quietly stop
+    // testing them.
+    int enPassant = 0, castling = 0, promotions = 0, checks = 0, doubleChecks = 0;
     std::vector<Move> elsewhere;
     for (const std::string& fen : fens) {
         for (int game = 0; game < 4; ++game) {
@@ -166,6 +169,13 @@ TEST_F(ClassicAgreementTest, RandomGamesGiveTheSameMovesFensAndKeys) {
                 MoveList list;
                 engine::GenerateLegal(pos, list);
                 if (list.size == 0) break;
+                for (const auto& e : list) {
+                    enPassant += engine::KindOf(e.move) == engine::kEnPassant;
+                    castling += engine::KindOf(e.move) == engine::kCastling;
+                    promotions += engine::KindOf(e.move) == engine::kPromotion;
+                }
+                checks += pos.InCheck();
+                doubleChecks += engine::MoreThanOne(pos.Checkers());
                 for (const auto& e : list)
                     if (rng() % 4 == 0) elsewhere.push_back(e.move);
                 if (elsewhere.size() > 300) elsewhere.erase(elsewhere.begin(), elsewhere.begin() + 100);
@@ -185,6 +195,11 @@ TEST_F(ClassicAgreementTest, RandomGamesGiveTheSameMovesFensAndKeys) {
     }
     // The walk must have seen a few thousand positions to mean anything.
     EXPECT_GT(positions, 4000);
+    EXPECT_GT(enPassant, 20);
+    EXPECT_GT(castling, 100);
+    EXPECT_GT(promotions, 1000);
+    EXPECT_GT(checks, 200);
+    EXPECT_GT(doubleChecks, 0);
 }
 
 }  // namespace
