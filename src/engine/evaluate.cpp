@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "engine/bitboard.h"
+#include "engine/bitboard_detail.h"
 #include "engine/weights.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ inline Bitboard PawnCaptures(Color c, Bitboard pawns) {
 
 struct Geometry {
     Bitboard file[kFiles];
+    Bitboard rank[kRanks];
     Bitboard adjacentFiles[kFiles];
     Bitboard ahead[2][kSquares];        // the squares in front on the same file
     Bitboard passedSpan[2][kSquares];   // in front on the same and the adjacent files
@@ -59,6 +61,7 @@ constexpr Geometry MakeGeometry() {
         g.file[f] = FileMask(f);
         g.adjacentFiles[f] = (f > 0 ? FileMask(f - 1) : 0) | (f < kFiles - 1 ? FileMask(f + 1) : 0);
     }
+    for (int r = 0; r < kRanks; ++r) g.rank[r] = RankMask(r);
     for (Square s = 0; s < kSquares; ++s) {
         const int f = FileOf(s), r = RankOf(s);
         for (int c = 0; c < 2; ++c) {
@@ -101,6 +104,19 @@ constexpr Geometry geo = MakeGeometry();
 // The widest distance on the board, a1 to j8.
 constexpr int kWidest = kFiles - 1;
 
+// The number of squares in a set. The build targets processors without a
+// population-count instruction, where the compiler's builtin is a library
+// call; this is the same sum of bits, inline.
+inline int Count64(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+inline int SquareCount(Bitboard b) {
+    return Count64(static_cast<uint64_t>(b)) + Count64(static_cast<uint64_t>(b >> 64));
+}
+
 struct Duo {
     int mg = 0;
     int eg = 0;
@@ -133,90 +149,108 @@ const Pair* const mobilityOf[kPieceTypes] = {
 
 constexpr PieceType kPieceKinds[] = {kKnight, kBishop, kRook, kQueen, kCardinal, kMarshal};
 
-inline Bitboard AttacksFrom(PieceType t, Square s, Bitboard occupied) {
-    switch (t) {
-        case kKnight:
-            return knightAttacks[s];
-        case kBishop:
-            return BishopAttacks(s, occupied);
-        case kRook:
-            return RookAttacks(s, occupied);
-        case kQueen:
-            return BishopAttacks(s, occupied) | RookAttacks(s, occupied);
-        case kCardinal:
-            return BishopAttacks(s, occupied) | knightAttacks[s];
-        case kMarshal:
-            return RookAttacks(s, occupied) | knightAttacks[s];
-        default:
-            return 0;
-    }
+template <PieceType T>
+inline Bitboard AttacksFrom(Square s, Bitboard occupied) {
+    if constexpr (T == kKnight) return knightAttacks[s];
+    if constexpr (T == kBishop) return detail::BishopAttacksInline(s, occupied);
+    if constexpr (T == kRook) return detail::RookAttacksInline(s, occupied);
+    if constexpr (T == kQueen) return detail::BishopAttacksInline(s, occupied) | detail::RookAttacksInline(s, occupied);
+    if constexpr (T == kCardinal) return detail::BishopAttacksInline(s, occupied) | knightAttacks[s];
+    if constexpr (T == kMarshal) return detail::RookAttacksInline(s, occupied) | knightAttacks[s];
+    return 0;
 }
 
 // What the piece loop leaves for the terms that look at both sides.
 struct Sides {
     Bitboard pawns[2];
     Bitboard pawnCaptures[2];
+    Bitboard pieces[2];        // the men other than pawns and the king
     Bitboard minorAttacks[2];  // the squares each side's knights and bishops attack
     Square king[2];
     int phase = 0;
     int pieceMaterial[2] = {0, 0};  // the endgame values of the men other than pawns and kings
 };
 
-// Material, squares, mobility, files and the attack on the enemy king of
-// colour c's pieces (not its pawns or king).
-void ScorePieces(const Position& pos, Color c, Sides& sd, Duo& us, Duo& them) {
-    const Weights& w = weights;
-    const Color enemy = ~c;
-    const Bitboard occupied = pos.Occupied();
-    const Bitboard mobilityArea =
-        ~(sd.pawns[c] | SquareSet(sd.king[c]) | sd.pawnCaptures[enemy]) & kAllSquares;
-    const Bitboard zone = geo.kingZone[enemy][sd.king[enemy]];
-    const Square enemyKing = sd.king[enemy];
+// What one side's pieces need to know of the board, and what they gather
+// against the enemy king.
+struct PieceContext {
+    Color c;
+    Bitboard occupied;
+    Bitboard mobilityArea;
+    Bitboard zone;  // the enemy king's
     int attackers = 0;
     Duo attack;
+};
 
-    for (PieceType t : kPieceKinds) {
-        Bitboard men = pos.Pieces(c, t);
-        while (men) {
-            const Square s = PopLowest(men);
-            us.Add(w.material[t]);
-            us.Add(pstOf[t][geo.half[c][s]]);
-            sd.phase += w.phaseUnits[t];
-            sd.pieceMaterial[c] += w.material[t].eg;
+// Material, square, mobility, files and the attack on the enemy king of
+// colour c's men of kind T.
+template <PieceType T>
+inline void ScoreKind(const Position& pos, PieceContext& pc, Sides& sd, Duo& us) {
+    const Weights& w = weights;
+    const Color c = pc.c;
+    const Color enemy = ~c;
+    Bitboard men = pos.Pieces(c, T);
+    while (men) {
+        const Square s = PopLowest(men);
+        us.Add(w.material[T]);
+        us.Add(pstOf[T][geo.half[c][s]]);
+        sd.phase += w.phaseUnits[T];
+        sd.pieceMaterial[c] += w.material[T].eg;
 
-            const Bitboard reach = AttacksFrom(t, s, occupied);
-            if (t == kKnight || t == kBishop) sd.minorAttacks[c] |= reach;
-            us.Add(mobilityOf[t][PopCount(reach & mobilityArea)]);
-            if (reach & zone) {
-                ++attackers;
-                attack.Add(w.kingAttackWeight[t]);
-            }
-            us.Add(w.tropism[t], kWidest - geo.distance[s][enemyKing]);
+        const Bitboard reach = AttacksFrom<T>(s, pc.occupied);
+        if constexpr (T == kKnight || T == kBishop) sd.minorAttacks[c] |= reach;
+        us.Add(mobilityOf[T][SquareCount(reach & pc.mobilityArea)]);
+        if (reach & pc.zone) {
+            ++pc.attackers;
+            pc.attack.Add(w.kingAttackWeight[T]);
+        }
+        us.Add(w.tropism[T], kWidest - geo.distance[s][sd.king[enemy]]);
 
-            if (t == kRook || t == kMarshal) {
-                const Bitboard file = geo.file[FileOf(s)];
-                if (!(sd.pawns[c] & file)) {
-                    const bool open = !(sd.pawns[enemy] & file);
-                    if (t == kRook) {
-                        us.Add(open ? w.rookOpenFile : w.rookHalfOpenFile);
-                    } else {
-                        us.Add(open ? w.marshalOpenFile : w.marshalHalfOpenFile);
-                    }
-                }
-                if (t == kRook && geo.relativeRank[c][s] == kRanks - 2 &&
-                    ((sd.pawns[enemy] & RankMask(c == kWhite ? kRanks - 2 : 1)) ||
-                     geo.relativeRank[c][enemyKing] == kRanks - 1)) {
-                    us.Add(w.rookOnSeventh);
+        if constexpr (T == kRook || T == kMarshal) {
+            const Bitboard file = geo.file[FileOf(s)];
+            if (!(sd.pawns[c] & file)) {
+                const bool open = !(sd.pawns[enemy] & file);
+                if constexpr (T == kRook) {
+                    us.Add(open ? w.rookOpenFile : w.rookHalfOpenFile);
+                } else {
+                    us.Add(open ? w.marshalOpenFile : w.marshalHalfOpenFile);
                 }
             }
         }
+        if constexpr (T == kRook) {
+            if (geo.relativeRank[c][s] == kRanks - 2 &&
+                ((sd.pawns[enemy] & geo.rank[c == kWhite ? kRanks - 2 : 1]) ||
+                 geo.relativeRank[c][sd.king[enemy]] == kRanks - 1)) {
+                us.Add(w.rookOnSeventh);
+            }
+        }
     }
-    if (pos.Count(c, kBishop) >= 2) us.Add(w.bishopPair);
+}
+
+// All of colour c's pieces (not its pawns or king); the attack on the enemy
+// king goes to `them`.
+void ScorePieces(const Position& pos, Color c, Sides& sd, Duo& us, Duo& them) {
+    const Weights& w = weights;
+    const Color enemy = ~c;
+    PieceContext pc;
+    pc.c = c;
+    pc.occupied = pos.Occupied();
+    pc.mobilityArea = ~(sd.pawns[c] | SquareSet(sd.king[c]) | sd.pawnCaptures[enemy]) & kAllSquares;
+    pc.zone = geo.kingZone[enemy][sd.king[enemy]];
+    if (sd.pieces[c]) {
+        ScoreKind<kKnight>(pos, pc, sd, us);
+        ScoreKind<kBishop>(pos, pc, sd, us);
+        ScoreKind<kRook>(pos, pc, sd, us);
+        ScoreKind<kQueen>(pos, pc, sd, us);
+        ScoreKind<kCardinal>(pos, pc, sd, us);
+        ScoreKind<kMarshal>(pos, pc, sd, us);
+    }
+    if (MoreThanOne(pos.Pieces(c, kBishop))) us.Add(w.bishopPair);
 
     // The attack on the enemy king grows faster than the number of men in it.
-    const int scale = w.kingAttackScale[std::min(attackers, 7)];
-    them.mg -= attack.mg * scale / 100;
-    them.eg -= attack.eg * scale / 100;
+    const int scale = w.kingAttackScale[std::min(pc.attackers, 7)];
+    them.mg -= pc.attack.mg * scale / 100;
+    them.eg -= pc.attack.eg * scale / 100;
 }
 
 // Pawn structure and passed pawns of colour c.
@@ -238,7 +272,7 @@ void ScorePawns(const Position& pos, Color c, const Sides& sd, Duo& us) {
 
         const Square stop = s + forward;
         const bool defended = Has(sd.pawnCaptures[c], s);
-        const bool phalanx = (sd.pawns[c] & geo.adjacentFiles[FileOf(s)] & RankMask(RankOf(s))) != 0;
+        const bool phalanx = (sd.pawns[c] & geo.adjacentFiles[FileOf(s)] & geo.rank[RankOf(s)]) != 0;
         if (defended || phalanx) {
             us.Add(w.pawnConnected[rank]);
         } else if (!(sd.pawns[c] & geo.adjacentFiles[FileOf(s)])) {
@@ -287,11 +321,14 @@ void ScoreKing(Color c, const Sides& sd, Duo& us) {
 void ScoreThreats(const Position& pos, Color c, const Sides& sd, Duo& us) {
     const Weights& w = weights;
     const Color enemy = ~c;
+    const Bitboard byPawn = sd.pieces[c] & sd.pawnCaptures[enemy];
+    const Bitboard byMinor =
+        sd.pieces[c] & ~pos.Pieces(kKnight) & ~pos.Pieces(kBishop) & sd.minorAttacks[enemy];
+    if (!(byPawn | byMinor)) return;
     for (PieceType t : kPieceKinds) {
         const Bitboard men = pos.Pieces(c, t);
-        if (!men) continue;
-        us.Add(w.threatByPawn[t], PopCount(men & sd.pawnCaptures[enemy]));
-        if (t != kKnight && t != kBishop) us.Add(w.threatByMinor[t], PopCount(men & sd.minorAttacks[enemy]));
+        if (byPawn & men) us.Add(w.threatByPawn[t], SquareCount(byPawn & men));
+        if (byMinor & men) us.Add(w.threatByMinor[t], SquareCount(byMinor & men));
     }
 }
 
@@ -302,9 +339,9 @@ void ScoreThreats(const Position& pos, Color c, const Sides& sd, Duo& us) {
 void ScoreLoneKing(const Position& pos, Color c, const Sides& sd, Duo& us) {
     const Weights& w = weights;
     const Color enemy = ~c;
-    if (pos.NonPawnCount(enemy) != 0) return;
-    if (pos.Count(c, kCardinal) > 0) us.Add(w.cardinalVsPawnsOnly);
-    if (sd.pawns[enemy] || pos.NonPawnCount(c) == 0) return;
+    if (sd.pieces[enemy]) return;
+    if (pos.Pieces(c, kCardinal)) us.Add(w.cardinalVsPawnsOnly);
+    if (sd.pawns[enemy] || !sd.pieces[c]) return;
     const Square lone = sd.king[enemy];
     us.Add(w.mopUpEdge, geo.centreDistance[lone]);
     us.Add(w.mopUpKings, kWidest - geo.distance[lone][sd.king[c]]);
@@ -351,6 +388,7 @@ Score Evaluate(const Position& pos) {
         sd.pawnCaptures[c] = PawnCaptures(static_cast<Color>(c), sd.pawns[c]);
         sd.minorAttacks[c] = 0;
         sd.king[c] = pos.KingSquare(static_cast<Color>(c));
+        sd.pieces[c] = pos.Pieces(static_cast<Color>(c)) & ~sd.pawns[c] & ~SquareSet(sd.king[c]);
     }
 
     Duo side[2];
@@ -371,7 +409,13 @@ Score Evaluate(const Position& pos) {
     const int eg = side[kWhite].eg - side[kBlack].eg;
     int score = full > 0 ? (mg * phase + eg * (full - phase)) / full : eg;
 
-    if (score != 0) score = score * DrawScale(pos, score > 0 ? kWhite : kBlack, sd) / 64;
+    if (score != 0) {
+        const Color strong = score > 0 ? kWhite : kBlack;
+        // Only a side without pawns, or bishops on both sides, can be scaled.
+        if (!sd.pawns[strong] || (pos.Pieces(strong, kBishop) && pos.Pieces(~strong, kBishop))) {
+            score = score * DrawScale(pos, strong, sd) / 64;
+        }
+    }
 
     score = std::clamp(score, -kMateBound + 1, kMateBound - 1);
     return pos.SideToMove() == kWhite ? score : -score;
