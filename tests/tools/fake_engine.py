@@ -6,8 +6,10 @@ is due:
   fake_engine.py xboard|uci FAULT [AFTER [WHITE_SCORE]]
 
 FAULT is "none" (random legal moves), "illegal" (a move onto its own king's
-square), "crash" (exits), "hang" (stops answering) or "resign"; it comes on
-the engine's AFTER-th move (default 1). Each move comes with a score of
+square), "crash" (exits), "hang" (stops answering), "resign", or "reject"
+(xboard: calls the opponent's move illegal); it comes on the engine's
+AFTER-th move (default 1), or for "reject" on the move it is told after
+its (AFTER-1)-th. Each move comes with a score of
 WHITE_SCORE centipawns for White (default 12), told from the side to move.
 """
 
@@ -95,6 +97,9 @@ def main():
             forced = True
         elif cmd in ("usermove", "go"):
             if cmd == "usermove":
+                if fault == "reject" and made > 0 and made >= after - 1:
+                    out("Illegal move: " + words[1])
+                    continue
                 game.play(game.position.parse_move(words[1]))
             else:
                 forced = False
