@@ -7,7 +7,8 @@ is due:
 
 FAULT is "none" (random legal moves), "illegal" (a move onto its own king's
 square), "crash" (exits), "hang" (stops answering), "resign", or "reject"
-(xboard: calls the opponent's move illegal); it comes on the engine's
+(xboard: calls the opponent's move illegal), or "slowN" (thinks N ms a
+move, and never fails); it comes on the engine's
 AFTER-th move (default 1), or for "reject" on the move it is told after
 its (AFTER-1)-th. Each move comes with a score of
 WHITE_SCORE centipawns for White (default 12), told from the side to move.
@@ -16,6 +17,7 @@ WHITE_SCORE centipawns for White (default 12), told from the side to move.
 import os
 import random
 import sys
+import time
 
 sys.dont_write_bytecode = True  # keeps the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -41,6 +43,8 @@ def main():
     def choose():
         nonlocal made
         made += 1
+        if fault.startswith("slow"):
+            time.sleep(int(fault[4:]) / 1000.0)
         if made >= after and fault != "none":
             if fault == "crash":
                 sys.exit(3)

@@ -24,10 +24,15 @@ def fake(proto, fault="none", after=1, white_score=12):
         sys.executable, match_tool.FAKE, proto, fault, after, white_score, proto, proto, fault)
 
 
-def run_match(engines, *options, timeout=120):
+def run_match(engines, *options, timeout=120, openings=None):
+    """Runs the tool; openings, when given, is the text of the openings file."""
     with tempfile.TemporaryDirectory() as folder:
         pgn = os.path.join(folder, "games.pgn")
         args = [sys.executable, match_tool.SCRIPT, "--pgn", pgn]
+        if openings is not None:
+            with open(os.path.join(folder, "openings.txt"), "w") as f:
+                f.write(openings)
+            args += ["--openings", os.path.join(folder, "openings.txt")]
         for engine in engines:
             args += ["--engine", engine]
         args += list(options)
@@ -41,6 +46,8 @@ def read_pgn(path):
     games = []
     with open(path) as f:
         text = f.read()
+    if not text.strip():
+        return games
     for chunk in re.split(r"\n\n(?=\[Event )", text.strip()):
         tags = dict(re.findall(r'^\[(\w+) "(.*)"\]$', chunk, re.M))
         movetext = chunk.split("\n\n", 1)[1] if "\n\n" in chunk else ""
@@ -124,6 +131,41 @@ class FaultTest(unittest.TestCase):
             game = replay(tags, sans)
             self.assertEqual(game.outcome(), (tags["Result"], reason))
         self.assertEqual(len({g[0]["FEN"] for g in games}), 2)
+
+
+class ClockTest(unittest.TestCase):
+    def test_increments_and_periods_keep_a_steady_engine_in_time(self):
+        # The engine thinks 250 ms a move; the draw rule ends each game after
+        # six moves a side, played from the start array so that every move
+        # counts for the period. (time control, protocol, loses on time)
+        cases = [("3/1", "uci", False), ("3/1", "xboard", False), ("3/0.5", "uci", True),
+                 ("0.4+0.25", "xboard", False), ("0.4", "xboard", True)]
+        for tc, proto, loses in cases:
+            with self.subTest(tc=tc, proto=proto):
+                code, output, games = run_match(
+                    [fake(proto, "slow250"), fake("xboard")], "--games", "2", "--tc", tc,
+                    "--adjudicate-draw", "100:6", openings=rules.START_FEN + "\n")
+                self.assertEqual(code, 0, output)
+                self.assertEqual(counter(output, "Time losses"), (2 if loses else 0, 0), output)
+                for tags, sans, reason in games:
+                    self.assertEqual(tags["Termination"], "time forfeit" if loses else "adjudication")
+
+
+class FenOpeningTest(unittest.TestCase):
+    def test_an_opening_given_as_a_fen_needs_setboard(self):
+        openings = ("# castling at once\n"
+                    "r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1 moves f1i1\n")
+        code, output, games = run_match([fake("uci"), fake("xboard")], "--games", "2",
+                                        "--tc", "30+0", openings=openings)
+        self.assertEqual(code, 0, output)
+        self.assertEqual(len(games), 2)
+        for tags, sans, reason in games:
+            self.assertEqual(tags["FEN"], "r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R6RK1 b kq - 1 1")
+            self.assertEqual(replay(tags, sans).outcome(), (tags["Result"], reason))
+        code, output, games = run_match(["fairymax", fake("xboard")], "--games", "2",
+                                        "--tc", "30+0", openings=openings)
+        self.assertEqual(code, 2, output)
+        self.assertIn("no setboard", output)
 
 
 class AdjudicationTest(unittest.TestCase):
