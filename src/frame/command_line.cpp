@@ -30,6 +30,13 @@ const char* const kHelpText =
     "With no number the game asks for a level. Numbers are decimal, 0x hexadecimal\n"
     "or 0 octal. Type \"help\" at the prompt for the commands; see varnochess(6).\n";
 
+// What --version prints after the name and the version.
+const char* const kLicenceText =
+    "Copyright (C) 2026-2027 the varnochess developers.\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 bool AnswerInfoRequest(int argc, char** argv) {
     for (int i = 1; i < argc && (argv[i][0] == '-' || argv[i][0] == '+'); ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -40,6 +47,7 @@ bool AnswerInfoRequest(int argc, char** argv) {
             WriteStandardOutput("varnochess ");
             WriteStandardOutput(kProgramVersion);
             WriteStandardOutput("\n");
+            WriteStandardOutput(kLicenceText);
             return true;
         }
     }

@@ -131,7 +131,13 @@ TEST(CommandLineTest, UnknownLettersAreSkippedAndReadingGoesOn) {
 // The long words are looked for among the arguments read as options, before
 // any single-letter option is acted on; the first one found counts.
 TEST(InfoRequestTest, HelpAndVersionAmongTheOptions) {
-    const std::string version = std::string("varnochess ") + kProgramVersion + "\n";
+    // The name and the version alone on the first line, then the licence.
+    const std::string version =
+        std::string("varnochess ") + kProgramVersion + "\n" +
+        "Copyright (C) 2026-2027 the varnochess developers.\n"
+        "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n";
     const std::string help = kHelpText;
     struct {
         std::vector<std::string> args;

@@ -54,7 +54,8 @@ cd "$scratch" || exit 1
 out="$("$game" --version 2>"$scratch/err")"
 status=$?
 [[ $status -eq 0 ]] || fail "--version exit status $status"
-[[ "$out" == "varnochess $version" ]] || fail "--version printed '$out'"
+[[ "$(head -n 1 <<<"$out")" == "varnochess $version" ]] || fail "--version printed '$out'"
+grep -q '^License GPLv3+: GNU GPL version 3 or later' <<<"$out" || fail "--version names no licence: '$out'"
 [[ ! -s "$scratch/err" ]] || fail "--version wrote to standard error"
 
 "$game" --help >"$scratch/help" 2>"$scratch/err" </dev/null
