@@ -8,6 +8,10 @@
 #   make deb     the Debian package, through CPack
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/maintainer.cmake)
+set(VARNO_MAINTAINER "" CACHE STRING
+    "The package's maintainer, \"Full Name <address>\"; empty: DEBFULLNAME and DEBEMAIL, else the project's")
+varno_resolve_maintainer("${VARNO_MAINTAINER}" VARNO_PACKAGE_MAINTAINER)
 set(VARNO_GAMES_DIR games)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -51,7 +55,7 @@ endif()
 
 # The installation as make test checks it: into a scratch DESTDIR, then the
 # installed binary run; the manual pages through groff; the desktop entry
-# through desktop-file-validate.
+# through desktop-file-validate; where the maintainer comes from.
 if(VARNO_TESTS)
   find_program(VARNO_GROFF groff REQUIRED)
   find_program(VARNO_DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
@@ -60,12 +64,14 @@ if(VARNO_TESTS)
            COMMAND ${tests_dir}/install_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   add_test(NAME InstallTest.ManualPages COMMAND ${tests_dir}/man_pages_test.sh ${CMAKE_SOURCE_DIR})
   add_test(NAME InstallTest.DesktopEntry COMMAND ${tests_dir}/desktop_entry_test.sh ${CMAKE_SOURCE_DIR})
+  add_test(NAME InstallTest.MaintainerFromOnePlace
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${tests_dir}/maintainer_test.cmake)
 endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnochess)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "varnochess maintainers <maintainers@users.noreply.c-seed-20f99b99.example>")
+set(CPACK_PACKAGE_CONTACT "${VARNO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess on a 10x8 board with the cardinal and the marshal")
 # The summary above is the synopsis; this is the extended description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A chess program for the text console. It plays a 10x8 variant with two
