@@ -18,9 +18,26 @@ constexpr Bitboard kAllSquares = (kOne << kSquares) - 1;
 constexpr Bitboard SquareSet(Square s) { return kOne << s; }
 constexpr bool Has(Bitboard b, Square s) { return ((b >> s) & 1) != 0; }
 
+#if defined(__POPCNT__)
 inline int PopCount(Bitboard b) {
     return __builtin_popcountll(static_cast<uint64_t>(b)) + __builtin_popcountll(static_cast<uint64_t>(b >> 64));
 }
+#else
+// Without the processor's instruction the builtin is a call into the
+// compiler's library; counting in place is quicker. Both words are counted
+// side by side: the high one holds at most 16 squares.
+inline int PopCount(Bitboard b) {
+    uint64_t low = static_cast<uint64_t>(b);
+    uint64_t high = static_cast<uint64_t>(b >> 64);
+    low -= (low >> 1) & 0x5555555555555555ull;
+    high -= (high >> 1) & 0x5555555555555555ull;
+    low = (low & 0x3333333333333333ull) + ((low >> 2) & 0x3333333333333333ull);
+    high = (high & 0x3333333333333333ull) + ((high >> 2) & 0x3333333333333333ull);
+    // Each byte now holds at most 8; the sum of both still fits a byte.
+    const uint64_t sum = ((low + (low >> 4)) & 0x0F0F0F0F0F0F0F0Full) + ((high + (high >> 4)) & 0x0F0F0F0F0F0F0F0Full);
+    return static_cast<int>((sum * 0x0101010101010101ull) >> 56);
+}
+#endif
 // The lowest square of a set that is not empty.
 inline Square LowestSquare(Bitboard b) {
     const uint64_t low = static_cast<uint64_t>(b);

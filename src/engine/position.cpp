@@ -480,7 +480,58 @@ bool Position::IsLegal(Move m) const {
     return !(pinned_ & SquareSet(from)) || (lineThrough[king][from] & SquareSet(to));
 }
 
+// A plain move: the man checks from its new square along a line with
+// nothing between, or it uncovers one of our sliders by leaving a line
+// through the king. No slider's attacks are computed unless the man stood on
+// such a line.
 bool Position::GivesCheck(Move m) const {
+    if (KindOf(m) != kNormal) return GivesCheckSpecial(m);
+    const Color us = sideToMove_;
+    const Square from = FromSquare(m);
+    const Square to = ToSquare(m);
+    const Square king = kingSquare_[~us];
+    const Bitboard kingSet = SquareSet(king);
+    const Bitboard occupied = (Occupied() ^ SquareSet(from)) | SquareSet(to);
+    const PieceType type = TypeOf(board_[from]);
+    const bool clear = !(between[to][king] & occupied);
+    switch (type) {
+        case kPawn:
+            if (pawnAttacks[us][to] & kingSet) return true;
+            break;
+        case kKnight:
+            if (knightAttacks[to] & kingSet) return true;
+            break;
+        case kBishop:
+            if ((detail::bishopRays[to] & kingSet) && clear) return true;
+            break;
+        case kRook:
+            if ((detail::rookRays[to] & kingSet) && clear) return true;
+            break;
+        case kQueen:
+            if (((detail::bishopRays[to] | detail::rookRays[to]) & kingSet) && clear) return true;
+            break;
+        case kCardinal:
+            if ((knightAttacks[to] & kingSet) || ((detail::bishopRays[to] & kingSet) && clear)) return true;
+            break;
+        case kMarshal:
+            if ((knightAttacks[to] & kingSet) || ((detail::rookRays[to] & kingSet) && clear)) return true;
+            break;
+        default:
+            break;
+    }
+    const Bitboard line = lineThrough[king][from];
+    if (!line || Has(line, to)) return false;
+    const bool diagonal = FileOf(king) != FileOf(from) && RankOf(king) != RankOf(from);
+    const Bitboard ours = byColor_[us] & ~SquareSet(from) & line;
+    if (diagonal)
+        return (detail::BishopAttacksInline(king, occupied) & ours &
+                (byType_[kBishop] | byType_[kQueen] | byType_[kCardinal])) != 0;
+    return (detail::RookAttacksInline(king, occupied) & ours & (byType_[kRook] | byType_[kQueen] | byType_[kMarshal])) !=
+           0;
+}
+
+// Castling, en passant and promotion: the board as it will be, tested whole.
+bool Position::GivesCheckSpecial(Move m) const {
     const Color us = sideToMove_;
     const Square from = FromSquare(m);
     const Square to = ToSquare(m);

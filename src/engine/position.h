@@ -139,6 +139,7 @@ private:
     void UpdateCheckInfo();
     Bitboard PinsAndCheckers(Color c, Bitboard& sliderCheckers) const;
     int CountRepetitions(int plies, int enough) const;
+    bool GivesCheckSpecial(Move m) const;
 
     struct Undo {
         Move move;
