@@ -92,6 +92,36 @@ TEST(BitboardTest, LeapersAndCompoundMen) {
     EXPECT_EQ(engine::PopCount(engine::pawnAttacks[engine::kBlack][engine::MakeSquare(9, 5)]), 1);
 }
 
+// Counting and finding squares, on sets that reach into the high word and
+// on the extremes.
+TEST(BitboardTest, CountsAndScans) {
+    std::mt19937_64 rng(82);
+    for (int round = 0; round < 2000; ++round) {
+        const Bitboard b = RandomSet(rng, static_cast<int>(rng() % 101));
+        int count = 0;
+        Square lowest = engine::kNoSquare;
+        Square highest = engine::kNoSquare;
+        for (Square s = 0; s < engine::kSquares; ++s) {
+            if (!engine::Has(b, s)) continue;
+            ++count;
+            if (lowest == engine::kNoSquare) lowest = s;
+            highest = s;
+        }
+        ASSERT_EQ(engine::PopCount(b), count);
+        ASSERT_EQ(engine::MoreThanOne(b), count > 1);
+        if (count == 0) continue;
+        ASSERT_EQ(engine::LowestSquare(b), lowest);
+        ASSERT_EQ(engine::HighestSquare(b), highest);
+        Bitboard rest = b;
+        ASSERT_EQ(engine::PopLowest(rest), lowest);
+        ASSERT_EQ(engine::PopCount(rest), count - 1);
+    }
+    EXPECT_EQ(engine::PopCount(engine::kAllSquares), 80);
+    EXPECT_EQ(engine::PopCount(engine::kEmpty), 0);
+    EXPECT_EQ(engine::LowestSquare(engine::SquareSet(79)), 79);
+    EXPECT_EQ(engine::HighestSquare(engine::SquareSet(0)), 0);
+}
+
 TEST(BitboardTest, BetweenAndLineThrough) {
     for (Square a = 0; a < engine::kSquares; ++a) {
         for (Square b = 0; b < engine::kSquares; ++b) {
