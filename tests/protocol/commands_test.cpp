@@ -302,7 +302,7 @@ TEST_P(ProtocolRefusedPositions, NothingIsPlayedAfterARefusedSetboard) {
     const std::vector<std::string> lines = Exchange({std::string("setboard ") + GetParam()});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "tellusererror Illegal position");
-    // Neither side of the old game may move, nor the side of the refused one.
+    // Black's reply in the old game is refused like every other move.
     for (const char* move : {"e7e5", "d2d4", "e2e4", "e1e2"}) EXPECT_FALSE(Accepts(move)) << move;
     const std::vector<std::string> undo = Exchange({"undo"});
     ASSERT_EQ(undo.size(), 1u);
