@@ -99,7 +99,9 @@ constexpr Geometry MakeGeometry() {
     return g;
 }
 
-constexpr Geometry geo = MakeGeometry();
+// Filled before main() runs: the loops are too long for every compiler's
+// constant evaluation.
+const Geometry geo = MakeGeometry();
 
 // The widest distance on the board, a1 to j8.
 constexpr int kWidest = kFiles - 1;
