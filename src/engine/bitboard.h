@@ -15,8 +15,17 @@ constexpr Bitboard kOne = 1;
 constexpr Bitboard kEmpty = 0;
 constexpr Bitboard kAllSquares = (kOne << kSquares) - 1;
 
-constexpr Bitboard SquareSet(Square s) { return kOne << s; }
-constexpr bool Has(Bitboard b, Square s) { return ((b >> s) & 1) != 0; }
+// One square as a set, from a table: a shift of a 128-bit word by a
+// variable count costs a test and two conditional moves.
+struct SquareSetTable {
+    Bitboard of[kSquares];
+    constexpr SquareSetTable() : of() {
+        for (int s = 0; s < kSquares; ++s) of[s] = kOne << s;
+    }
+};
+inline constexpr SquareSetTable kSquareSets{};
+constexpr Bitboard SquareSet(Square s) { return kSquareSets.of[s]; }
+constexpr bool Has(Bitboard b, Square s) { return (b & SquareSet(s)) != 0; }
 
 #if defined(__POPCNT__)
 inline int PopCount(Bitboard b) {

@@ -493,7 +493,9 @@ bool Position::GivesCheck(Move m) const {
     const Bitboard kingSet = SquareSet(king);
     const Bitboard occupied = (Occupied() ^ SquareSet(from)) | SquareSet(to);
     const PieceType type = TypeOf(board_[from]);
-    const bool clear = !(between[to][king] & occupied);
+    // The between and line tables are large: they are read only for a man
+    // that the small tables of empty-board lines put on a line with the king.
+    const auto clear = [&] { return !(between[to][king] & occupied); };
     switch (type) {
         case kPawn:
             if (pawnAttacks[us][to] & kingSet) return true;
@@ -502,27 +504,28 @@ bool Position::GivesCheck(Move m) const {
             if (knightAttacks[to] & kingSet) return true;
             break;
         case kBishop:
-            if ((detail::bishopRays[to] & kingSet) && clear) return true;
+            if ((detail::bishopRays[to] & kingSet) && clear()) return true;
             break;
         case kRook:
-            if ((detail::rookRays[to] & kingSet) && clear) return true;
+            if ((detail::rookRays[to] & kingSet) && clear()) return true;
             break;
         case kQueen:
-            if (((detail::bishopRays[to] | detail::rookRays[to]) & kingSet) && clear) return true;
+            if (((detail::bishopRays[to] | detail::rookRays[to]) & kingSet) && clear()) return true;
             break;
         case kCardinal:
-            if ((knightAttacks[to] & kingSet) || ((detail::bishopRays[to] & kingSet) && clear)) return true;
+            if ((knightAttacks[to] & kingSet) || ((detail::bishopRays[to] & kingSet) && clear())) return true;
             break;
         case kMarshal:
-            if ((knightAttacks[to] & kingSet) || ((detail::rookRays[to] & kingSet) && clear)) return true;
+            if ((knightAttacks[to] & kingSet) || ((detail::rookRays[to] & kingSet) && clear())) return true;
             break;
         default:
             break;
     }
-    const Bitboard line = lineThrough[king][from];
-    if (!line || Has(line, to)) return false;
-    const bool diagonal = FileOf(king) != FileOf(from) && RankOf(king) != RankOf(from);
-    const Bitboard ours = byColor_[us] & ~SquareSet(from) & line;
+    const Bitboard fromSet = SquareSet(from);
+    const bool diagonal = (detail::bishopRays[king] & fromSet) != 0;
+    if (!diagonal && !(detail::rookRays[king] & fromSet)) return false;
+    if (Has(lineThrough[king][from], to)) return false;
+    const Bitboard ours = byColor_[us] & ~fromSet;
     if (diagonal)
         return (detail::BishopAttacksInline(king, occupied) & ours &
                 (byType_[kBishop] | byType_[kQueen] | byType_[kCardinal])) != 0;
