@@ -34,14 +34,24 @@ struct ListSink {
     }
 };
 
-// Only counts them: perft's last ply needs the number, not the moves.
+// Only counts them: perft's last ply needs the number, not the moves. With
+// `kInstruction` the counts use the compiler's builtin, which is the popcnt
+// instruction inside a function built for it (PopCount cannot know that: the
+// build as a whole has no popcnt).
+template <bool kInstruction>
 struct CountSink {
     uint64_t count = 0;
 
+    static uint64_t Squares(Bitboard b) {
+        if constexpr (kInstruction)
+            return static_cast<uint64_t>(__builtin_popcountll(static_cast<uint64_t>(b)) +
+                                         __builtin_popcountll(static_cast<uint64_t>(b >> 64)));
+        return static_cast<uint64_t>(PopCount(b));
+    }
     void One(Move) { ++count; }
-    void Targets(Square, Bitboard targets) { count += static_cast<uint64_t>(PopCount(targets)); }
-    void Pawns(Bitboard targets, int) { count += static_cast<uint64_t>(PopCount(targets)); }
-    void Promotions(Bitboard targets, int) { count += 6 * static_cast<uint64_t>(PopCount(targets)); }
+    void Targets(Square, Bitboard targets) { count += Squares(targets); }
+    void Pawns(Bitboard targets, int) { count += Squares(targets); }
+    void Promotions(Bitboard targets, int) { count += 6 * Squares(targets); }
 };
 
 inline Bitboard Shift(Bitboard b, int delta) { return delta > 0 ? (b << delta) & kAllSquares : b >> -delta; }
@@ -177,13 +187,13 @@ void Generate(const Position& pos, Sink& sink) {
 // instruction for them, a copy of the whole count (everything inlined) uses
 // it; the build itself asks for no more than the plain instruction set.
 __attribute__((target("popcnt"), flatten)) uint64_t CountLegalWithPopcnt(const Position& pos) {
-    CountSink sink;
+    CountSink<true> sink;
     Generate<Mode::kLegal>(pos, sink);
     return sink.count;
 }
 
 __attribute__((flatten)) uint64_t CountLegalPlain(const Position& pos) {
-    CountSink sink;
+    CountSink<false> sink;
     Generate<Mode::kLegal>(pos, sink);
     return sink.count;
 }
