@@ -1,6 +1,8 @@
 #include "console/command_interpreter.h"
 
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/flags.h"
 #include "board/notation.h"
@@ -248,10 +250,44 @@ void ThinkOnHumansTime() {
     pos.epSquare = savedEpSquare;
 }
 
-void CarryOutCommands(const char* word) {
+// True when a command word matched (and was carried out).
+bool CarryOutCommands(const char* word) {
+    bool matched = false;
     for (const Command& c : commands) {
-        if (std::strcmp(word, c.word) == 0) c.run();
+        if (std::strcmp(word, c.word) == 0) {
+            c.run();
+            matched = true;
+        }
     }
+    return matched;
+}
+
+bool IsCastlingWord(const char* word) {
+    char bare[kMaxWordLength + 1];
+    std::snprintf(bare, sizeof bare, "%s", word);
+    std::size_t length = std::strlen(bare);
+    while (length > 0 && (bare[length - 1] == '+' || bare[length - 1] == '#')) bare[--length] = '\0';
+    for (const char* form : {"o-o", "O-O", "o-o-o", "O-O-O", "0-0", "0-0-0"}) {
+        if (std::strcmp(bare, form) == 0) return true;
+    }
+    return false;
+}
+
+// A word that is no move of the human's side and no command says so on the
+// message line, cut to the panel's width: a castling not allowed now, a move
+// that is not legal here, or a word the program does not know.
+void ShowUnknownWord(const char* word) {
+    char text[64];
+    if (word[0] == '0' && IsCastlingWord(word)) {
+        std::snprintf(text, sizeof text, "Castling is written O-O");
+    } else if (IsCastlingWord(word)) {
+        std::snprintf(text, sizeof text, "Castling not possible now");
+    } else if (LooksLikeAMove(word)) {
+        std::snprintf(text, sizeof text, "Not a legal move: %.9s", word);
+    } else {
+        std::snprintf(text, sizeof text, "Unknown command: %.10s", word);
+    }
+    PutMessage(text);
 }
 
 }  // namespace
@@ -290,6 +326,10 @@ void AwaitCommand() {
             break;
         }
         // A word too long for the buffer is neither a move nor a command.
+        if (status == InputStatus::kTooLong) {
+            PutMessage("Unknown command: too long");
+            continue;
+        }
         if (status != InputStatus::kOk || command.word[0] == '\0') continue;
         // What the last word left on the message line ("try ...", "Save
         // done.") no longer applies once the next one is typed.
@@ -301,7 +341,8 @@ void AwaitCommand() {
             iterationDepth = 0;
             ponderCredit = 0;
         }
-        CarryOutCommands(command.word);
+        const bool commandRan = CarryOutCommands(command.word);
+        if (!command.done && !commandRan && TypedWordFitNoMove()) ShowUnknownWord(command.word);
     }
 
     EraseMessage();

@@ -241,6 +241,52 @@ TEST_F(CommandTest, WordsThatAreNeitherMovesNorCommandsChangeNothing) {
     EXPECT_EQ(pos.gameLength, 0);
 }
 
+// A word that is no move and no command once changed nothing without a word
+// either; now the message line says what became of it, until the next word.
+// (The end of the input ends the turn here, which erases the message: the
+// output shows it was written.)
+TEST_F(CommandTest, AWordThatIsNeitherAMoveNorACommandGetsAMessage) {
+    const std::string tooLong(90, 'x');
+    const struct {
+        const char* fen;
+        const char* word;
+        const char* message;
+    } cases[] = {
+        {kStart, "e5", "Not a legal move: e5"},
+        {kStart, "Nxf3+", "Not a legal move: Nxf3+"},
+        {kStart, "e2e5", "Not a legal move: e2e5"},
+        {kStart, "lvel", "Unknown command: lvel"},
+        {kStart, "Quit", "Unknown command: Quit"},
+        {kStart, "supercalifragilistic", "Unknown command: supercalif"},
+        {kStart, tooLong.c_str(), "Unknown command: too long"},
+        {kStart, "o-o", "Castling not possible now"},
+        {kStart, "O-O-O", "Castling not possible now"},
+        // The king's side is free, but the king has moved.
+        {"r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w kq - 0 1", "O-O", "Castling not possible now"},
+        {"r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1", "0-0", "Castling is written O-O"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(c.fen);
+        const std::string before = WriteFen(kWhite);
+        TakeCapturedOutput();
+        Turn(std::string(c.word) + "\n");
+        const std::string out = TakeCapturedOutput();
+        EXPECT_NE(out.find(std::string("\x1b[6;53H") + c.message + "\x1b[K"), std::string::npos)
+            << c.word << ": " << out;
+        EXPECT_EQ(WriteFen(kWhite), before) << c.word;
+        EXPECT_EQ(pos.gameLength, 0) << c.word;
+    }
+    // Refused moves keep their own messages, and commands and moves none.
+    SetUp();
+    TakeCapturedOutput();
+    Turn("undo post post Nh3 Kf2 quit");
+    EXPECT_EQ(pos.gameLength, 1);
+    const std::string out = TakeCapturedOutput();
+    EXPECT_EQ(out.find("Not a legal"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Unknown"), std::string::npos) << out;
+}
+
 TEST_F(CommandTest, TheEndOfInputQuitsAndEveryLaterTurnQuitsAtOnce) {
     Turn("post");
     EXPECT_EQ(flags.post, 1);

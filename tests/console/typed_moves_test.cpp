@@ -74,6 +74,84 @@ TEST_F(TypedMoveTest, AcceptsEveryFormOfTheMoves) {
     }
 }
 
+// What the "pgn" command writes, and what other programs and books write:
+// capture marks, check and mate marks, comments, promotions with "=" or an
+// upper-case letter, the square a man comes from, and the compound pieces in
+// the program's letters or XBoard's.
+TEST_F(TypedMoveTest, AcceptsStandardNotation) {
+    const char* promotion = "3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1";
+    const char* knightTakes = "5k4/10/10/3p6/10/4N5/10/5K4 w - - 0 1";
+    const char* pawnTakes = "5k4/10/10/3p6/4P5/10/10/5K4 w - - 0 1";
+    const char* cardinalTakes = "5k4/10/10/10/10/5p4/10/3C1K4 w - - 0 1";
+    const char* marshalTakes = "5k4/10/10/10/10/5p4/10/5KM3 w - - 0 1";
+    const char* queenChecks = "9k/7ppp/10/10/10/10/10/Q4K4 w - - 0 1";
+    const char* twoKnights = "5k4/10/10/10/10/10/10/4N1N2K w - - 0 1";
+    const char* castling = "r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1";
+    const AcceptCase cases[] = {
+        {knightTakes, "Nxd5", "e3", "d5", kKnight},
+        {knightTakes, "Nexd5", "e3", "d5", kKnight},
+        {knightTakes, "Nxd5!?", "e3", "d5", kKnight},
+        {pawnTakes, "exd5", "e4", "d5", kPawn},
+        {pawnTakes, "e4xd5", "e4", "d5", kPawn},
+        {cardinalTakes, "Cxf3", "d1", "f3", kCardinal},  // the program's letter
+        {cardinalTakes, "Axf3", "d1", "f3", kCardinal},  // XBoard's letter
+        {marshalTakes, "Cxf3", "g1", "f3", kMarshal},    // only XBoard's reading names a move
+        {marshalTakes, "Mxf3+", "g1", "f3", kMarshal},
+        {queenChecks, "Qa8+", "a1", "a8", kQueen},
+        {queenChecks, "Qa8#", "a1", "a8", kQueen},
+        {promotion, "e8=M", "e7", "e8", kMarshal},
+        {promotion, "e8=Q", "e7", "e8", kQueen},
+        {promotion, "e8Q", "e7", "e8", kQueen},
+        {promotion, "e8=q", "e7", "e8", kQueen},
+        {promotion, "e8=A", "e7", "e8", kCardinal},
+        {promotion, "e8=N+", "e7", "e8", kKnight},
+        {promotion, "exd8=M", "e7", "d8", kMarshal},
+        {promotion, "exd8A#", "e7", "d8", kCardinal},
+        {twoKnights, "Ng1f3", "g1", "f3", kKnight},
+        {twoKnights, "Ngf3", "g1", "f3", kKnight},
+        {castling, "O-O+", "f1", "i1", kKing},
+        {castling, "O-O-O#", "f1", "c1", kKing},
+    };
+    for (const AcceptCase& c : cases) {
+        SetUp();
+        SetPosition(c.fen);
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove(c.text, 0, move), 1) << c.text;
+        EXPECT_EQ(move, MakeMoveWord(Sq(c.from), Sq(c.to))) << c.text;
+        EXPECT_EQ(pos.board[Sq(c.to)], c.kindOnTo) << c.text;
+        EXPECT_EQ(pos.color[Sq(c.to)], kWhite) << c.text;
+        EXPECT_FALSE(TypedWordFitNoMove()) << c.text;
+    }
+}
+
+// A "C" that names a move in both letters is refused as ambiguous, and so
+// is "=C" for a promotion, where both are always possible; the letters that
+// only one way knows are taken.
+TEST_F(TypedMoveTest, ALetterThatReadsBothWaysIsAmbiguous) {
+    const struct {
+        const char* fen;
+        const char* ambiguous;
+        const char* sharper;
+        PieceKind kindOnTo;
+    } cases[] = {
+        {"5k4/10/10/10/10/5p4/10/3C1KM3 w - - 0 1", "Cxf3", "Axf3", kCardinal},
+        {"5k4/10/10/10/10/5p4/10/3C1KM3 w - - 0 1", "Cf3", "Mxf3", kMarshal},
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8=C", "e8=M", kMarshal},
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8C", "e8c", kCardinal},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(c.fen);
+        const std::string before = WriteFen(kWhite);
+        Move move = 0;
+        EXPECT_EQ(ParseUserMove(c.ambiguous, 0, move), 0) << c.ambiguous;
+        EXPECT_EQ(Message(), "Ambiguous Move!") << c.ambiguous;
+        EXPECT_EQ(WriteFen(kWhite), before) << c.ambiguous;
+        ASSERT_EQ(ParseUserMove(c.sharper, 0, move), 1) << c.sharper;
+        EXPECT_EQ(pos.board[move & 0xFF], c.kindOnTo) << c.sharper;
+    }
+}
+
 TEST_F(TypedMoveTest, CastlingMovesTheRookToo) {
     SetPosition("r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1");
     Move move = 0;
@@ -95,12 +173,18 @@ TEST_F(TypedMoveTest, TextsThatFitNoMoveChangeNothingAndSayNothing) {
         const char* text;
     } cases[] = {
         {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8"},   // a promotion needs its letter
-        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8Q"},  // and the letter is lower case
         {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8k"},  // no promotion to a king
         {"r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1", "0-0"},
         {kStart, "Nf3"},  // no knight reaches f3 (g1 holds the marshal)
         {kStart, "e5"},
         {kStart, "quit"},
+        {kStart, "Nxf3"},    // nor in standard notation
+        {kStart, "Kxe2"},
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8=K"},
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e8=P"},
+        {"3q3k2/4P5/10/10/10/10/10/5K4 w - - 0 1", "e=8Q"},
+        {kStart, "Ah3"},     // A is XBoard's cardinal, and no cardinal reaches h3
+        {kStart, "e4=Q"},    // no promotion on the fourth rank
     };
     for (const auto& c : cases) {
         SetUp();
