@@ -52,6 +52,7 @@ void WholeScreen() {
 void ShowTakenBack() {
     sideToMove = GameSideToMove();
     EraseAnnouncement();
+    EraseSearchFields();
     RedrawPanel();
 }
 
@@ -123,8 +124,12 @@ void CommandUndo() {
         ShowTakenBack();
     }
 }
+// The new game's move number is shown at once: the turn goes on, and
+// "undo" with nothing to take back would leave its row blank.
 void CommandNew() {
     StartNewGame();
+    sideToMove = GameSideToMove();
+    RedrawPanel();
 }
 void CommandList() {
     WriteGameListing();

@@ -11,6 +11,7 @@
 #include "board/notation.h"
 #include "board/playable.h"
 #include "board/position_bookkeeping.h"
+#include "console/announce.h"
 #include "console/board_display.h"
 #include "console/clock.h"
 #include "console/input_end.h"
@@ -392,6 +393,11 @@ void LoadGameFile() {
     InstallGameImage(scratchImage);
     PutMessage("Load done.  Press <Ret>");
     WaitKey();
+    // Nothing of the game left behind stays: the message once its key came,
+    // the computer's last move and verdict, and the search's fields.
+    EraseMessage();
+    EraseAnnouncement();
+    EraseSearchFields();
     RefreshBoard(0, 0, 1, 0);
     ShowClocksLeft();
 }

@@ -240,6 +240,15 @@ void ShowVariation(int16_t score, const Move* line, char mark) {
     }
 }
 
+void EraseSearchFields() {
+    EraseAnalysis(kWhite);
+    for (int16_t row : {int16_t{21}, int16_t{22}}) {
+        PlaceCursor(kPanelColumn, row);
+        ClearToLineEnd();
+    }
+    ShowTitle();
+}
+
 void EraseAnalysis(Side) {
     for (int16_t row = 4; row <= kLastVariationRow; ++row) {
         PlaceCursor(kPanelColumn, row);

@@ -44,3 +44,7 @@ void ShowNodeStats(int32_t nodes, int32_t rate);
 // the analysis is posted.
 void ShowVariation(int16_t score, const Move* line, char mark);
 void EraseAnalysis(Side side);
+// What a search left on the panel, once the game it spoke of has changed (a
+// take-back, another game loaded): the analysis rows, the node line and the
+// tree size; the banner stands in the analysis rows again.
+void EraseSearchFields();

@@ -94,6 +94,14 @@ std::string Join(const std::vector<std::string>& lines) {
 // The tests run in a folder of their own, where the default names land.
 class GameFileTest : public ConsoleTest {
   protected:
+    // The load's pause was shown, and once its key came the message line was
+    // cleared.
+    bool LoadDone() {
+        const std::string out = TakeCapturedOutput();
+        screen_.Play(out);
+        return out.find("\x1b[6;53HLoad done.  Press <Ret>") != std::string::npos &&
+               Message().empty();
+    }
     void SetUp() override {
         ConsoleTest::SetUp();
         char pattern[] = "/tmp/varno-gamefiles-XXXXXX";
@@ -239,7 +247,7 @@ TEST_F(GameFileTest, SaveLoadAndSaveAgainRestoresTheGameAndGivesTheSameFile) {
     periodClock = PeriodClock{};
     TakeCapturedOutput();
     Run(LoadGameFile, "first.game\n");
-    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_TRUE(LoadDone());
     ExpectSameGame(saved, GameState::Take(), "after loading", false);
     EXPECT_EQ(pos.board[Sq("i1")], kKing);
     EXPECT_EQ(pos.board[Sq("h1")], kRook);
@@ -263,7 +271,7 @@ TEST_F(GameFileTest, ALoadedGameKeepsTheEnPassantRightOfItsLastPly) {
     Run(SaveGameFile, "double.game\n");
     StartNewGame();
     Run(LoadGameFile, "double.game\n");
-    ASSERT_EQ(Message(), "Load done.  Press <Ret>");
+    ASSERT_TRUE(LoadDone());
     EXPECT_EQ(pos.epSquare, Sq("g6"));
     Move move = 0;
     ASSERT_EQ(ParseUserMove("h5g6", 0, move), 1);
@@ -298,7 +306,7 @@ TEST_F(GameFileTest, ALoadedGameIsAGameInProgress) {
     Run(SaveGameFile, "game.game\n");
     flags.gameOver = 1;
     Run(LoadGameFile, "game.game\n");
-    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_TRUE(LoadDone());
     EXPECT_EQ(flags.gameOver, 0);
 }
 
@@ -404,14 +412,14 @@ TEST_F(GameFileTest, TheRecordEndsAtTheFirstIncompleteLineAndAt511Plies) {
     cut.push_back(cycle[3]);
     Write("cut.game", Join(cut));
     Run(LoadGameFile, "cut.game\n");
-    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_TRUE(LoadDone());
     EXPECT_EQ(pos.gameLength, 2);
 
     std::vector<std::string> longGame = lines;
     for (int i = 0; i < 600; ++i) longGame.push_back(cycle[i % 4]);
     Write("long.game", Join(longGame));
     Run(LoadGameFile, "long.game\n");
-    EXPECT_EQ(Message(), "Load done.  Press <Ret>");
+    EXPECT_TRUE(LoadDone());
     EXPECT_EQ(pos.gameLength, 511);
     EXPECT_EQ(gameRecord[511].move, 6920);  // ply 511: the third of a cycle, h3-i1
 }
@@ -439,7 +447,7 @@ TEST_F(GameFileTest, TheRecordFollowsTheBoardsNumbersOnTheLastSquaresLine) {
         for (const std::string& entry : c.record) file.push_back(entry);
         Write("joined.game", Join(file));
         Run(LoadGameFile, "joined.game\n");
-        EXPECT_EQ(Message(), "Load done.  Press <Ret>") << c.name;
+        EXPECT_TRUE(LoadDone()) << c.name;
         ASSERT_EQ(pos.gameLength, c.plies) << c.name;
         if (c.plies == 2) {
             EXPECT_EQ(gameRecord[1].move, 3618) << c.name;
@@ -539,7 +547,7 @@ TEST_F(GameFileTest, ATakeBackGivesNoEnPassantRightToTheSideThatMadeTheDoubleSte
     lines[0].replace(0, 3, "1 2");
     Write("sides.game", Join(lines));
     Run(LoadGameFile, "sides.game\n");
-    ASSERT_EQ(Message(), "Load done.  Press <Ret>");
+    ASSERT_TRUE(LoadDone());
 
     TakeBackPly();
     ASSERT_EQ(opponent, kWhite);
@@ -560,7 +568,7 @@ TEST_F(GameFileTest, AManThatStoodOnTheLastRankIsNoPawnWhenItStepsThereAgain) {
     Run(SaveGameFile, "promotion.game\n");
     StartNewGame();
     Run(LoadGameFile, "promotion.game\n");
-    ASSERT_EQ(Message(), "Load done.  Press <Ret>");
+    ASSERT_TRUE(LoadDone());
     ASSERT_EQ(pos.gameLength, 13);
     TakeBackPly();
     EXPECT_EQ(pos.board[Sq("b7")], kMarshal);

@@ -34,6 +34,26 @@ class GameFilesInTerminal : public GameInTerminal {
     }
 };
 
+// After "get" the pause's message, the computer's move of the game left
+// behind and its search's analysis stayed on the panel.
+TEST_F(GameFilesInTerminal, LoadingLeavesNothingOfTheGameBefore) {
+    StartGame();
+    Save("start.game");
+    Enter("post depth 3 e4");
+    ASSERT_TRUE(session.WaitForTextAt(53, 17, "My move is: ")) << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForQuiet());
+    ASSERT_EQ(session.TextAt(53, 21, 3), "N =") << session.ScreenDump();
+    Load("start.game");
+    EXPECT_EQ(Message(), "") << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(53, 17, 28), std::string(28, ' ')) << session.ScreenDump();
+    for (int row : {4, 5, 7, 8, 9, 12, 13, 21, 22})
+        EXPECT_EQ(session.TextAt(53, row, 28), std::string(28, ' ')) << row << session.ScreenDump();
+    EXPECT_EQ(session.TextAt(53, 10, 22), "Varno Chess (modified)");
+    EXPECT_EQ(session.TextAt(53, 14, 11), " 1:   White");
+    EXPECT_EQ(Piece("e2"), "P");
+    Quit();
+}
+
 TEST_F(GameFilesInTerminal, SavingAtTheStartWritesEightyFourLines) {
     StartGame();
     EnterAndExpectMessage("save", "File name: ");

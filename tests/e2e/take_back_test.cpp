@@ -3,12 +3,71 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game_fixture.h"
 
 namespace {
 
 class TakeBackInTerminal : public GameInTerminal {};
+
+// The panel rows a search fills: the analysis (4 to 13 but the banner's),
+// the node line and the tree size.
+bool SearchFieldsBlank(const TerminalSession& session) {
+    for (int row : {4, 5, 7, 8, 9, 12, 13, 21, 22}) {
+        if (session.TextAt(53, row, 28) != std::string(28, ' ')) return false;
+    }
+    return session.TextAt(53, 10, 22) == "Varno Chess (modified)" &&
+           session.TextAt(53, 11, 20) == "Quendarosa Deviation";
+}
+
+// The analysis of a move taken back stayed on the panel after "undo" and
+// "remove".
+class SearchFieldsInTerminal : public GameInTerminal {
+  protected:
+    void TakeBackAfterAPostedSearch(const char* takeBack, const char* moveNumber) {
+        StartGame();
+        Enter("post depth 3 e4");
+        ASSERT_TRUE(session.WaitForTextAt(53, 17, "My move is: ")) << session.ScreenDump();
+        ASSERT_TRUE(session.WaitForQuiet());
+        ASSERT_EQ(session.TextAt(53, 4, 6), "Depth=") << session.ScreenDump();
+        ASSERT_EQ(session.TextAt(53, 21, 3), "N =") << session.ScreenDump();
+        Enter(takeBack);
+        EXPECT_TRUE(SearchFieldsBlank(session)) << session.ScreenDump();
+        EXPECT_EQ(session.TextAt(53, 17, 12), std::string(12, ' ')) << session.ScreenDump();
+        EXPECT_EQ(session.TextAt(53, 14, 11), moveNumber) << session.ScreenDump();
+        Quit();
+    }
+};
+
+TEST_F(SearchFieldsInTerminal, UndoClearsThem) {
+    TakeBackAfterAPostedSearch("undo", " 1:   Black");
+}
+
+TEST_F(SearchFieldsInTerminal, RemoveClearsThem) {
+    TakeBackAfterAPostedSearch("remove", " 1:   White");
+}
+
+// After "new" the move number's row stood blank, and "undo" or "remove"
+// with nothing to take back left it so.
+TEST_F(TakeBackInTerminal, NothingToTakeBackLeavesThePanelAsAFreshGameHasIt) {
+    StartGame();
+    std::vector<std::string> fresh;
+    std::vector<std::string> board;
+    for (int row = 1; row <= 25; ++row) fresh.push_back(session.Row(row));
+    for (int row = 1; row <= 24; ++row) board.push_back(session.TextAt(1, row, 50));
+    Enter("undo remove");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.Row(row), fresh[row - 1]) << row;
+    Enter("e4");
+    ASSERT_TRUE(session.WaitForTextAt(53, 17, "My move is: ")) << session.ScreenDump();
+    ASSERT_TRUE(session.WaitForQuiet());
+    Enter("new");
+    Enter("undo");
+    Enter("remove");
+    EXPECT_EQ(session.TextAt(53, 14, 11), " 1:   White") << session.ScreenDump();
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(session.TextAt(1, row, 50), board[row - 1]) << row;
+    Quit();
+}
 
 TEST_F(TakeBackInTerminal, ACaptureComesBackWithItsSide) {
     StartGame();
