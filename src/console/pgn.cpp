@@ -221,6 +221,33 @@ std::string MoveSan(Side side, const MoveNode& move) {
     return san;
 }
 
+namespace {
+
+// Who played a side, as the game record tells it: the computer's moves carry
+// the depth and the nodes of their search, the human's none. A side that
+// has moved only one way is named so; one that has moved both ways names
+// both, in the order they first moved, as the standard's colon-separated
+// list of players. A side without a move yet is named by its role now (in
+// a computer match both are the computer's).
+std::string PlayerName(Side side, Side startSide, const GameRecord* record, int16_t plies) {
+    bool byComputer = false;
+    bool byHuman = false;
+    bool computerFirst = false;
+    Side mover = startSide;
+    for (int16_t ply = 1; ply <= plies; ++ply, mover = opposite[mover]) {
+        if (mover != side) continue;
+        const bool searched = record[ply].depth > 0 || record[ply].nodes > 0;
+        if (!byComputer && !byHuman) computerFirst = searched;
+        (searched ? byComputer : byHuman) = true;
+    }
+    if (byComputer && byHuman) return computerFirst ? "Computer:Human" : "Human:Computer";
+    if (byComputer) return "Computer";
+    if (byHuman) return "Human";
+    return flags.bothSides || computer == side ? "Computer" : "Human";
+}
+
+}  // namespace
+
 std::string GamePgn() {
     SaveState();
     const int16_t plies = pos.gameLength;
@@ -288,8 +315,8 @@ std::string GamePgn() {
     text += Tag("Site", "?");
     text += Tag("Date", date);
     text += Tag("Round", "-");
-    text += Tag("White", computer == kWhite ? "Computer" : "Human");
-    text += Tag("Black", computer == kBlack ? "Computer" : "Human");
+    text += Tag("White", PlayerName(kWhite, startSide, saved.record, plies));
+    text += Tag("Black", PlayerName(kBlack, startSide, saved.record, plies));
     text += Tag("Result", result);
     text += Tag("Variant", "capablanca");
     text += Tag("SetUp", "1");

@@ -1,6 +1,7 @@
 // The game in Portable Game Notation, for other chess programs: command
-// "pgn". The file holds the Seven Tag Roster (the players as "Human" and
-// "Computer", the result once the game is over), the tags of XBoard's
+// "pgn". The file holds the Seven Tag Roster (the players as "Human" or
+// "Computer", as the record shows each side played, the result once the game
+// is over), the tags of XBoard's
 // Capablanca variant with the start position as FEN, and the moves in
 // standard algebraic notation. XBoard writes our cardinal as A and our
 // marshal as C, so the FEN and the moves use those letters.

@@ -108,6 +108,45 @@ TEST_F(PgnTest, TheGameHasTheRosterTheVariantTheStartAndTheMoves) {
     EXPECT_EQ(std::memcmp(record, gameRecord, sizeof record), 0) << "the record changed";
 }
 
+// A computer match was written as "Human" against "Computer", and a game
+// entered in force mode the same. The players are named as they played:
+// every move of a side searched by the computer, typed by the human, or
+// some of each.
+TEST_F(PgnTest, PlayersAreNamedAsTheyPlayed) {
+    const struct {
+        const char* input;
+        int plies;  // how many the turns below play
+        const char* white;
+        const char* black;
+    } cases[] = {
+        {"both\n", 2, "Computer", "Computer"},
+        {"force e4 e5\n", 2, "Human", "Human"},
+        {"e4\n", 2, "Human", "Computer"},
+        {"e4\nboth\n", 4, "Human:Computer", "Computer"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetPosition(kStartFen);
+        depthLimit = 1;
+        SetInputTextForTest(c.input);
+        // The main loop's turns, as the program takes them.
+        while (!flags.quit && pos.gameLength < c.plies) {
+            if (flags.bothSides) {
+                PlayMatchMove();
+            } else {
+                AwaitCommand();
+            }
+            if (!flags.quit && !flags.force && pos.gameLength < c.plies &&
+                GameSideToMove() == computer)
+                ChooseComputerMove(computer, 1);
+        }
+        ASSERT_EQ(pos.gameLength, c.plies) << c.input;
+        const std::string pgn = GamePgn();
+        const std::string players = std::string("[White \"") + c.white + "\"]\n[Black \"" + c.black + "\"]";
+        EXPECT_NE(pgn.find(players), std::string::npos) << c.input << pgn;
+    }
+}
+
 TEST_F(PgnTest, PlayersResultAndBlackToMoveFirst) {
     // The human plays White against the computer: "Human" and "Computer".
     SetPosition(kStartFen);
