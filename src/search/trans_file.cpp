@@ -172,9 +172,15 @@ void MaintainTransFile(const char* name) {
         FileRecord empty;
         std::memset(&empty, 0, sizeof empty);
         bool writing = SeekBinaryFile(file, n * kRecordBytes);
-        for (int32_t r = n; writing && r < kFileRecords; ++r) {
+        int32_t records = n;
+        while (writing && records < kFileRecords) {
             writing = WriteBinaryRecord(file, &empty, sizeof empty);
+            if (writing) ++records;
         }
+        // The size reported above is the file's as found, 0 for a new one;
+        // the size it has now is the one the next run will report.
+        ConsolePrintf("The file now contains %d entries out of max %d\n", histogram[0],
+                      static_cast<int16_t>(records));
     }
     CloseBinaryFile(file);
 }

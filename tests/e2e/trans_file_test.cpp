@@ -109,7 +109,9 @@ class TransFileOption : public ::testing::Test {
 
 // The report for a file with `total` records in use out of `n`, with the
 // counts of depths 1..29 given. It is console output like everything else
-// the program shows, so its lines end in carriage return and line feed.
+// the program shows, so its lines end in carriage return and line feed. A
+// file that is filled ends with the count again, out of its new size: the
+// first run on a new folder once said only "max 0".
 std::string Report(int total, int n, const std::vector<int>& depths, bool filling) {
     std::string text = "Counting transposition file entries, wait!\r\n";
     text += "The file contains " + std::to_string(total) + " entries out of max " +
@@ -118,7 +120,10 @@ std::string Report(int total, int n, const std::vector<int>& depths, bool fillin
         text += std::to_string(d - 1 < static_cast<int>(depths.size()) ? depths[d - 1] : 0) + " ";
     }
     text += "\r\n";
-    if (filling) text += "Filling transposition file, wait!\r\n";
+    if (filling) {
+        text += "Filling transposition file, wait!\r\n";
+        text += "The file now contains " + std::to_string(total) + " entries out of max 2048\r\n";
+    }
     return text;
 }
 
