@@ -64,6 +64,26 @@ bool ParseIntegerLiteral(const char* text, int16_t low, int16_t high, int16_t& v
     return true;
 }
 
+namespace {
+
+// A whole argument that is an integer literal of the usual notation, with
+// nothing after it, within 0..kLargestCommandNumber.
+bool ReadWholeNumber(const char* text, int16_t& value) {
+    errno = 0;
+    char* end = nullptr;
+    std::strtoll(text, &end, 0);
+    if (end == text || *end != '\0') return false;
+    return ParseIntegerLiteral(text, 0, kLargestCommandNumber, value);
+}
+
+CommandLine Refused(CommandLine line) {
+    WriteStandardError(kUsageLine);
+    line.refused = true;
+    return line;
+}
+
+}  // namespace
+
 CommandLine ReadCommandLine(int argc, char** argv) {
     CommandLine line;
     int i = 1;
@@ -80,32 +100,26 @@ CommandLine ReadCommandLine(int argc, char** argv) {
                 line.maintainFile = true;
                 return line;
             case 'x':
-                if (ParseIntegerLiteral(argv[i] + 2, 0, kLargestCommandNumber, line.xValue)) {
-                    line.xGiven = true;
-                } else {
-                    WriteStandardError(kUsageLine);
+                // "-x" alone, as the usage line spells it, sets 0; the number
+                // then after it is the time per move.
+                if (argv[i][2] == '\0') {
+                    line.xValue = 0;
+                } else if (!ReadWholeNumber(argv[i] + 2, line.xValue)) {
+                    return Refused(line);
                 }
+                line.xGiven = true;
                 break;
             default:
-                WriteStandardError(kUsageLine);
-                break;
+                return Refused(line);
         }
         ++i;
     }
+    // Seconds per move, or moves and minutes: none of them below 0.
     const int left = argc - i;
-    line.numberCount = left;
-    if (left == 1 || left == 2) {
-        // Seconds per move, or moves and minutes: none of them below 0. One
-        // that cannot be held leaves the program as if no number was given,
-        // so it asks for a level.
-        for (int n = 0; n < left; ++n) {
-            if (!ParseIntegerLiteral(argv[i + n], 0, kLargestCommandNumber, line.numbers[n])) {
-                WriteStandardError(kUsageLine);
-                line.numberCount = 0;
-                line.numbers[0] = line.numbers[1] = 0;
-                break;
-            }
-        }
+    if (left > 2) return Refused(line);
+    for (int n = 0; n < left; ++n) {
+        if (!ReadWholeNumber(argv[i + n], line.numbers[n])) return Refused(line);
     }
+    line.numberCount = left;
     return line;
 }

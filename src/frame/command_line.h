@@ -12,7 +12,11 @@ struct CommandLine {
     bool maintainFile = false;  // -t: maintain the transposition file and leave
     int numberCount = 0;        // arguments left after the options
     int16_t numbers[2] = {0, 0};
+    bool refused = false;       // the line asks for nothing the program has: it must not start
 };
+
+// The exit status after a refused command line.
+inline constexpr int kUsageStatus = 2;
 
 inline constexpr const char* kUsageLine = "Usage: varnochess [-a] [-t] [-x xwndw]\n";
 
@@ -25,9 +29,12 @@ bool AnswerInfoRequest(int argc, char** argv);
 // What --help prints: the usage with every option and the number forms.
 extern const char* const kHelpText;
 
-// Reads the arguments after the program name. An option with an unknown
-// letter writes the usage line to standard error and reading goes on. The
-// t option stops the reading at once.
+// Reads the arguments after the program name. The t option stops the
+// reading at once. At the first argument the program cannot use (an option
+// with an unknown letter, a number that is no whole integer literal or out
+// of its setting's range, more than two numbers) the usage line goes to
+// standard error, the reading stops and the line is refused: a mistyped
+// command line is told at once rather than lost behind the game's screen.
 CommandLine ReadCommandLine(int argc, char** argv);
 
 // An integer literal in the usual notation (leading blanks, optional sign,
@@ -38,6 +45,6 @@ CommandLine ReadCommandLine(int argc, char** argv);
 bool ParseIntegerLiteral(const char* text, int16_t low, int16_t high, int16_t& value);
 
 // What each number of the command line may be: seconds per move, moves and
-// minutes of a control, and xwndw. A number out of its range gives the usage
-// line and is not used.
+// minutes of a control, and xwndw. A number out of its range refuses the
+// line.
 inline constexpr int16_t kLargestCommandNumber = INT16_MAX;

@@ -34,6 +34,7 @@ int RunProgram(int argc, char** argv) {
     if (!AllocateTables()) return 1;
 
     const CommandLine line = ReadCommandLine(argc, argv);
+    if (line.refused) return kUsageStatus;
     if (line.maintainFile) {
         MaintainTransFile();
         return 0;

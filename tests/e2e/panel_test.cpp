@@ -131,15 +131,15 @@ TEST_F(PanelInTerminal, EnterAtTheFilePromptSavesUnderTheDefaultItShows) {
 }
 
 // Numbers too large for their field were wrapped into 16 bits: 99999 on the
-// command line became level -31073, level 11 at the menu played level 1.
-TEST(WrappedNumbers, AreRefusedOnTheCommandLineAtTheMenuAndAtTheSettingsPrompts) {
+// command line became level -31073 (it is refused now, see the start-up
+// tests), level 11 at the menu played level 1.
+TEST(WrappedNumbers, AreRefusedAtTheMenuAndAtTheSettingsPrompts) {
     TerminalSession session;
     SessionOptions options;
     options.captureStandardError = true;
-    ASSERT_TRUE(session.Start({"99999"}, options));
-    // The usage line, and the program starts as for no level: it asks.
+    ASSERT_TRUE(session.Start({}, options));
     ASSERT_TRUE(session.WaitForTextAt(20, 17, "Enter Level:")) << session.ScreenDump();
-    EXPECT_EQ(session.StandardError(), "Usage: varnochess [-a] [-t] [-x xwndw]\n");
+    EXPECT_EQ(session.StandardError(), "");
     ASSERT_TRUE(session.TypeLine("11"));
     ASSERT_TRUE(session.WaitForQuiet());
     EXPECT_EQ(session.TextAt(20, 17, 15), "Enter Level:   ") << session.ScreenDump();

@@ -33,17 +33,22 @@ TEST(StartupTest, PanelTextsStandAtTheirPlaces) {
     EXPECT_EQ(session.WaitForExit(), 0);
 }
 
-TEST(StartupTest, BadOptionPrintsTheUsageLineAndTheGameStartsAllTheSame) {
-    TerminalSession session;
-    SessionOptions options;
-    options.captureStandardError = true;
-    ASSERT_TRUE(session.Start({"-q", "-", "30"}, options));
-    ASSERT_TRUE(session.WaitForTextAt(53, 19, "Your move is?")) << session.ScreenDump();
-    Leave(session, "exit");
-    EXPECT_EQ(session.WaitForExit(), 0);
-    EXPECT_EQ(session.StandardError(),
-              "Usage: varnochess [-a] [-t] [-x xwndw]\n"
-              "Usage: varnochess [-a] [-t] [-x xwndw]\n");
+// A bad command line went to the level menu without a word: the usage line
+// it wrote was wiped by the screen. Now it is the only thing written, and
+// the program leaves with status 2 before drawing anything.
+TEST(StartupTest, ABadCommandLineGivesTheUsageLineAndStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-q"}, {"-", "30"}, {"abc"}, {"99999999999"}, {"99999"}, {"1", "2", "3"}, {"40", "-a"},
+    };
+    for (const auto& args : cases) {
+        TerminalSession session;
+        SessionOptions options;
+        options.captureStandardError = true;
+        ASSERT_TRUE(session.Start(args, options));
+        EXPECT_EQ(session.WaitForExit(), 2) << args[0];
+        EXPECT_EQ(session.StandardError(), "Usage: varnochess [-a] [-t] [-x xwndw]\n") << args[0];
+        EXPECT_EQ(session.RawOutput(), "") << args[0];
+    }
 }
 
 TEST(StartupTest, EndOfInputEndsTheProgramWithStatusZero) {

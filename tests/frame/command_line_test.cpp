@@ -43,23 +43,35 @@ TEST(ParseIntegerLiteralTest, ReadsTheUsualNotationsAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(value, 10);
 }
 
-TEST(CommandLineTest, ANumberOutOfRangeGivesTheUsageLineAndNoLevel) {
-    struct {
-        std::vector<std::string> args;
-        bool xGiven;
-        int numberCount;
-    } cases[] = {
-        {{"99999"}, false, 0},         {{"-5"}, false, 0},
-        {{"40", "70000"}, false, 0},   {{"0x10000", "5"}, false, 0},
-        {{"-x99999", "30"}, false, 1}, {{"-x-1"}, false, 0},
+// A command line the program cannot use was once read as well as it could
+// be, and the game started: the usage line it wrote was wiped at once by the
+// screen, so a typo went unnoticed. Now the first argument that cannot be
+// used writes the usage line once, stops the reading and refuses the line.
+TEST(CommandLineTest, AnArgumentThatCannotBeUsedRefusesTheLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-q"},           {"-"},          {"+z", "30"},   {"--", "30"},
+        {"-a", "-q", "-h"},                               // reading stops at -q
+        {"abc"},          {"12abc"},      {"30s"},        {""},
+        {"99999"},        {"-5"},         {"99999999999"},
+        {"40", "70000"},  {"0x10000", "5"},               {"40", "-a"},
+        {"1", "2", "3"},  {"-x99999", "30"},              {"-x-1"},
+        {"-xabc"},
     };
-    for (const auto& c : cases) {
+    for (const auto& args : cases) {
+        const std::string shown = args[0] + (args.size() > 1 ? " " + args[1] : "");
         testing::internal::CaptureStderr();
-        const CommandLine line = Read(c.args);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), kUsageLine) << c.args[0];
-        EXPECT_EQ(line.xGiven, c.xGiven) << c.args[0];
-        EXPECT_EQ(line.numberCount, c.numberCount) << c.args[0];
-        EXPECT_EQ(line.numbers[0], c.numberCount == 1 ? 30 : 0) << c.args[0];
+        const CommandLine line = Read(args);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), kUsageLine) << shown;
+        EXPECT_TRUE(line.refused) << shown;
+    }
+    // Lines that can be used say nothing and are not refused.
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{}, {"30"}, {"0x1e"}, {"017"}, {"40", "30"},
+                                               {"-a", "+h", "-x120", "0"}, {"-t", "-q", "abc"}}) {
+        testing::internal::CaptureStderr();
+        const CommandLine line = Read(args);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << args.size();
+        EXPECT_FALSE(line.refused) << args.size();
     }
 }
 
@@ -90,8 +102,6 @@ TEST(CommandLineTest, OptionsAndNumbers) {
     EXPECT_EQ(line.numbers[0], 40);
     EXPECT_EQ(line.numbers[1], 60);
 
-    line = Read({"1", "2", "3"});
-    EXPECT_EQ(line.numberCount, 3);
 }
 
 TEST(CommandLineTest, XWithItsNumberApartSetsZeroAndTheNumberIsALevel) {
@@ -102,30 +112,12 @@ TEST(CommandLineTest, XWithItsNumberApartSetsZeroAndTheNumberIsALevel) {
     EXPECT_EQ(line.numbers[0], 120);
 }
 
-TEST(CommandLineTest, ANumberEndsTheOptionsSoALaterOptionIsANumber) {
-    const CommandLine line = Read({"40", "-a"});
-    EXPECT_EQ(line.easy, 1);
-    ASSERT_EQ(line.numberCount, 2);
-    EXPECT_EQ(line.numbers[0], 40);
-    EXPECT_EQ(line.numbers[1], 0);
-}
-
 TEST(CommandLineTest, TStopsTheReadingAtOnce) {
     const CommandLine line = Read({"-a", "+t", "-h", "30"});
     EXPECT_TRUE(line.maintainFile);
     EXPECT_EQ(line.easy, 0);
     EXPECT_EQ(line.hash, 1);
     EXPECT_EQ(line.numberCount, 0);
-}
-
-TEST(CommandLineTest, UnknownLettersAreSkippedAndReadingGoesOn) {
-    testing::internal::CaptureStderr();
-    const CommandLine line = Read({"-", "-q", "+z", "-a", "15"});
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, std::string(kUsageLine) + kUsageLine + kUsageLine);
-    EXPECT_EQ(line.easy, 0);
-    ASSERT_EQ(line.numberCount, 1);
-    EXPECT_EQ(line.numbers[0], 15);
 }
 
 // The long words are looked for among the arguments read as options, before
