@@ -38,7 +38,13 @@ install(FILES ${VARNO_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
-install(FILES ${CMAKE_SOURCE_DIR}/desktop/varnochess.desktop
+# The desktop entry names the game by its installed path: games/ is not on
+# every PATH (root's has no /usr/local/games), and XBoard finds no engine
+# it cannot run.
+set(VARNO_INSTALLED_GAME ${CMAKE_INSTALL_PREFIX}/${VARNO_GAMES_DIR}/varnochess)
+configure_file(${CMAKE_SOURCE_DIR}/desktop/varnochess.desktop.in
+               ${CMAKE_BINARY_DIR}/desktop/varnochess.desktop @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/desktop/varnochess.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 
 if(VARNO_DEB)
@@ -63,7 +69,9 @@ if(VARNO_TESTS)
   add_test(NAME InstallTest.InstalledProgramRuns
            COMMAND ${tests_dir}/install_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   add_test(NAME InstallTest.ManualPages COMMAND ${tests_dir}/man_pages_test.sh ${CMAKE_SOURCE_DIR})
-  add_test(NAME InstallTest.DesktopEntry COMMAND ${tests_dir}/desktop_entry_test.sh ${CMAKE_SOURCE_DIR})
+  add_test(NAME InstallTest.DesktopEntry
+           COMMAND ${tests_dir}/desktop_entry_test.sh ${CMAKE_BINARY_DIR}/desktop/varnochess.desktop
+                   ${VARNO_INSTALLED_GAME})
   add_test(NAME InstallTest.MaintainerFromOnePlace
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${tests_dir}/maintainer_test.cmake)
 endif()

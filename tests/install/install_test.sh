@@ -48,6 +48,11 @@ for page in varnochess varnochess-perft varnochess-bench; do
     [[ "$title" == ".TH ${page^^} 6 "* ]] || fail "$page.6.gz is not the page of $page in section 6: $title"
 done
 
+# The desktop entry starts the game by the path it was installed to, which
+# no PATH needs to hold.
+grep -qxF "Exec=xboard -fcp $prefix/games/varnochess -variant varno" "$root/share/applications/varnochess.desktop" ||
+    fail "the desktop entry does not name $prefix/games/varnochess: $(grep '^Exec=' "$root/share/applications/varnochess.desktop")"
+
 game="$root/games/varnochess"
 cd "$scratch" || exit 1
 
