@@ -6,7 +6,8 @@ is due:
   fake_engine.py xboard|uci FAULT [AFTER [WHITE_SCORE]]
 
 FAULT is "none" (random legal moves), "illegal" (a move onto its own king's
-square), "crash" (exits), "hang" (stops answering), "resign", or "reject"
+square), "crash" (exits), "hang" (stops answering), "resign", "claim" (of a
+draw, in xboard), or "reject"
 (xboard: calls the opponent's move illegal), or "slowN" (thinks N ms a
 move, and never fails); it comes on the engine's
 AFTER-th move (default 1), or for "reject" on the move it is told after
@@ -50,8 +51,8 @@ def main():
                 sys.exit(3)
             if fault == "hang":
                 return None
-            if fault == "resign":
-                return "resign"
+            if fault in ("resign", "claim"):
+                return fault
             if fault == "illegal":
                 king = game.position.king(game.position.white)
                 return rules.square_name(king) + rules.square_name(king)
@@ -112,6 +113,8 @@ def main():
             move = choose()
             if move == "resign":
                 out("resign")
+            elif move == "claim":
+                out("1/2-1/2 {a draw, it says}")
             elif move is not None:
                 out("1 %d 0 1 %s" % (score(), move))
                 out("move " + move)

@@ -104,7 +104,8 @@ class FaultTest(unittest.TestCase):
         cases = [("illegal", "xboard", "Illegal moves"), ("illegal", "uci", "Illegal moves"),
                  ("crash", "xboard", "Crashes"), ("crash", "uci", "Crashes"),
                  ("hang", "xboard", "Time losses"), ("hang", "uci", "Time losses"),
-                 ("resign", "xboard", "Resignations"), ("reject", "xboard", "Illegal moves")]
+                 ("resign", "xboard", "Resignations"), ("reject", "xboard", "Illegal moves"),
+                 ("claim", "xboard", "False claims")]
         for fault, proto, label in cases:
             with self.subTest(fault=fault, proto=proto):
                 code, output, games = run_match(
