@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/bitboard.h"
 #include "engine/movegen.h"
 #include "engine/position.h"
 
@@ -70,5 +71,21 @@ void BM_Perft(benchmark::State& state, const char* fen) {
 }
 BENCHMARK_CAPTURE(BM_Perft, start, kStart)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Perft, middlegame, kMiddlegame)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The slider lookups over every square of a crowded and a sparse board.
+void BM_SliderAttacks(benchmark::State& state, const char* fen) {
+    const engine::Position pos = Setup(fen);
+    const engine::Bitboard occupied = pos.Occupied();
+    for (auto _ : state) {
+        engine::Bitboard all = 0;
+        for (engine::Square s = 0; s < engine::kSquares; ++s)
+            all ^= engine::BishopAttacks(s, occupied) ^ engine::RookAttacks(s, occupied);
+        benchmark::DoNotOptimize(all);
+    }
+    state.counters["lookups/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2 * engine::kSquares,
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_SliderAttacks, start, kStart);
+BENCHMARK_CAPTURE(BM_SliderAttacks, middlegame, kMiddlegame);
 
 }  // namespace

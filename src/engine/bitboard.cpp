@@ -66,10 +66,12 @@ Bitboard lineThrough[kSquares][kSquares];
 namespace detail {
 
 uint16_t rankSlide[kFiles][256];
-Bitboard fileSlide[kRanks][64];
+uint8_t fileSlide[kRanks][64];
 Bitboard diagonalMask[kSquares];
 Bitboard antiDiagonalMask[kSquares];
 Bitboard fileSpread[1024];
+Bitboard rankSpread[256];
+Bitboard rankLine[kSquares];
 Bitboard rookRays[kSquares];
 Bitboard bishopRays[kSquares];
 
@@ -119,16 +121,17 @@ void BuildTables() {
         for (unsigned inner = 0; inner < 256; ++inner)
             rankSlide[file][inner] = static_cast<uint16_t>(SlideOnLine(file, inner << 1, kFiles));
     // The files: a slider on rank r with the inner six cells (ranks 2..7) as
-    // the index, laid out on file a.
-    for (int rank = 0; rank < kRanks; ++rank) {
-        for (unsigned inner = 0; inner < 64; ++inner) {
-            const unsigned reach = SlideOnLine(rank, inner << 1, kRanks);
-            Bitboard b = 0;
-            for (int r = 0; r < kRanks; ++r)
-                if (reach & (1u << r)) b |= SquareSet(MakeSquare(0, r));
-            fileSlide[rank][inner] = b;
-        }
+    // the index.
+    for (int rank = 0; rank < kRanks; ++rank)
+        for (unsigned inner = 0; inner < 64; ++inner)
+            fileSlide[rank][inner] = static_cast<uint8_t>(SlideOnLine(rank, inner << 1, kRanks));
+    for (unsigned ranks = 0; ranks < 256; ++ranks) {
+        Bitboard b = 0;
+        for (int rank = 0; rank < kRanks; ++rank)
+            if (ranks & (1u << rank)) b |= RankMask(rank);
+        rankSpread[ranks] = b;
     }
+    for (Square s = 0; s < kSquares; ++s) rankLine[s] = RankMask(RankOf(s)) & ~SquareSet(s);
     for (unsigned files = 0; files < 1024; ++files) {
         Bitboard b = 0;
         for (int file = 0; file < kFiles; ++file)
