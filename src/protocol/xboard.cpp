@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/line_output.h"
+#include "protocol/classic_lines.h"
 #include "protocol/protocol_game.h"
 #include "protocol/time_manager.h"
 #include "protocol/xboard_letters.h"
@@ -187,13 +188,9 @@ bool ReadInteger(const std::string& text, int64_t& value) {
 // A score of the search in XBoard's terms: centipawns, or 100000 + N for a
 // mate in N moves (negated when the side to move is mated).
 int32_t XboardScore(int16_t score) {
-    const int32_t magnitude = score < 0 ? -score : score;
-    if (magnitude >= 9000 && magnitude <= 9999) {
-        const int32_t ply = 9999 - magnitude;
-        const int32_t moves = (ply + 1) / 2;
-        return score > 0 ? 100000 + moves : -100000 - moves;
-    }
-    return score;
+    int32_t moves = 0;
+    if (!ClassicMateMoves(score, moves)) return score;
+    return score > 0 ? 100000 + moves : -100000 + moves;
 }
 
 PieceKind PromotionOf(const MoveNode& node) {
@@ -237,46 +234,6 @@ void NoteRootMove(int16_t index, Square from, Square to) {
     session.rootPromotion = PromotionOf(moveBuffer[index]);
 }
 
-// The kind a pawn becomes on the root move from -> to of a line whose score
-// is `score`. Up to six root moves share those squares; the line is that of
-// the one with the score shown (the first such in the list, which is the
-// best so far), or of the first one when none has it.
-PieceKind RootPromotion(Square from, Square to, int16_t score) {
-    PieceKind first = kNone;
-    for (int i = plyStart[1]; i < plyStart[2]; ++i) {
-        const MoveNode& node = moveBuffer[i];
-        if (node.from != from || node.to != to || !(node.flags & kPromotionFlag)) continue;
-        if (node.score == score) return PromotionOf(node);
-        if (first == kNone) first = PromotionOf(node);
-    }
-    return first != kNone ? first : kQueen;
-}
-
-// A line of the search in XBoard's form, from the position at the root.
-// The line keeps only the squares of its moves, so the letters of its
-// promotions are found here: the men are followed along the line on a copy
-// of the board, and a pawn that reaches its last rank becomes the kind the
-// root list names for the first move, and further on the queen, which the
-// search takes first among the promotions.
-std::string LineText(int16_t score, const Move* line) {
-    int16_t kinds[kSquares];
-    for (int sq = 0; sq < kSquares; ++sq) kinds[sq] = pos.board[sq];
-    std::string text;
-    for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
-        const Square from = static_cast<Square>(line[i] >> 8);
-        const Square to = static_cast<Square>(line[i] & 0xFF);
-        if (from >= kSquares || to >= kSquares) break;
-        PieceKind promotion = kNone;
-        if (kinds[from] == kPawn && (RankOf(to) == 0 || RankOf(to) == kRanks - 1))
-            promotion = i == 1 ? RootPromotion(from, to, score) : kQueen;
-        kinds[to] = promotion != kNone ? promotion : kinds[from];
-        kinds[from] = kNone;
-        if (!text.empty()) text += ' ';
-        text += MoveToXboard(from, to, promotion);
-    }
-    return text;
-}
-
 int64_t SearchCentiseconds() {
     const int64_t elapsed = Now() - session.searchStartMs;
     return elapsed > 0 ? elapsed / 10 : 0;
@@ -288,7 +245,7 @@ void SendThinking(int16_t score, const Move* line, char) {
     // the ordering score of the first root move, and no line.
     if (line[1] == 0 || score > 10001 || score < -10001) return;
     std::string pv = session.activity == Activity::kPondering ? session.ponderText : std::string();
-    const std::string searched = LineText(score, line);
+    const std::string searched = ClassicLineText(score, line);
     if (!pv.empty() && !searched.empty()) pv += ' ';
     pv += searched;
     char head[96];
