@@ -12,6 +12,7 @@
 #include "frame/command_line.h"
 #include "frame/tables.h"
 #include "platform/keyboard.h"
+#include "protocol/uci.h"
 #include "protocol/xboard.h"
 #include "search/driver.h"
 #include "search/trans_file.h"
@@ -40,14 +41,21 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
-    // A chess GUI or match runner announces itself with "xboard" on the first
-    // line of a pipe; then the protocol runs instead of the console, and
-    // nothing is drawn or written to files. Any other first line stays whole
-    // as the console's first input.
-    if (!InputIsTerminal() && TakeFirstLineIf("xboard")) {
-        InitDistanceTables();
-        BuildMoveTables();
-        return RunXboardProtocol();
+    // A chess GUI or match runner announces itself with "xboard" or "uci" on
+    // the first line of a pipe; then that protocol runs instead of the
+    // console, and nothing is drawn or written to files. Any other first line
+    // stays whole as the console's first input.
+    if (!InputIsTerminal()) {
+        if (TakeFirstLineIf("xboard")) {
+            InitDistanceTables();
+            BuildMoveTables();
+            return RunXboardProtocol();
+        }
+        if (TakeFirstLineIf("uci")) {
+            InitDistanceTables();
+            BuildMoveTables();
+            return RunUciProtocol();
+        }
     }
 
     level = 0;
