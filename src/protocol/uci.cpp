@@ -353,7 +353,12 @@ void TakePonderHit() {
     if (running.classic) {
         StartClassicTiming();
     } else if (modernEngine) {
-        modernEngine->SetTimeLimits(running.softMs, running.hardMs);
+        // The engine stretches its soft limit by a factor of the whole time
+        // since the search began, which after pondering puts it past the
+        // move's time: the budget becomes the hard limit, which alone ends
+        // the search then.
+        const int64_t hard = std::min(running.hardMs, std::max<int64_t>(2 * running.softMs, 1));
+        modernEngine->SetTimeLimits(running.softMs, hard);
     }
 }
 
