@@ -336,17 +336,6 @@ Bitboard Position::AttackersTo(Square s, Bitboard occupied) const {
            (detail::BishopAttacksInline(s, occupied) & diagonal) | (detail::RookAttacksInline(s, occupied) & straight);
 }
 
-bool Position::AttackedBy(Color by, Square s, Bitboard occupied) const {
-    const Bitboard them = byColor_[by];
-    if (pawnAttacks[~by][s] & them & byType_[kPawn]) return true;
-    if (knightAttacks[s] & them & (byType_[kKnight] | byType_[kCardinal] | byType_[kMarshal])) return true;
-    if (kingAttacks[s] & them & byType_[kKing]) return true;
-    const Bitboard diagonal = them & (byType_[kBishop] | byType_[kQueen] | byType_[kCardinal]);
-    if ((detail::bishopRays[s] & diagonal) && (detail::BishopAttacksInline(s, occupied) & diagonal)) return true;
-    const Bitboard straight = them & (byType_[kRook] | byType_[kQueen] | byType_[kMarshal]);
-    return (detail::rookRays[s] & straight) && (detail::RookAttacksInline(s, occupied) & straight);
-}
-
 bool Position::IsAttacked(Square s, Color by) const { return AttackedBy(by, s, Occupied()); }
 
 Bitboard Position::Pinned(Color c) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/bitboard.h"
+#include "engine/bitboard_detail.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -168,6 +169,18 @@ private:
     Bitboard pinned_;  // of the side to move
     std::vector<Undo> history_;
 };
+
+// Inline: the legal generator asks it for every square the king may step to.
+inline bool Position::AttackedBy(Color by, Square s, Bitboard occupied) const {
+    const Bitboard them = byColor_[by];
+    if (pawnAttacks[~by][s] & them & byType_[kPawn]) return true;
+    if (knightAttacks[s] & them & (byType_[kKnight] | byType_[kCardinal] | byType_[kMarshal])) return true;
+    if (kingAttacks[s] & them & byType_[kKing]) return true;
+    const Bitboard diagonal = them & (byType_[kBishop] | byType_[kQueen] | byType_[kCardinal]);
+    if ((detail::bishopRays[s] & diagonal) && (detail::BishopAttacksInline(s, occupied) & diagonal)) return true;
+    const Bitboard straight = them & (byType_[kRook] | byType_[kQueen] | byType_[kMarshal]);
+    return (detail::rookRays[s] & straight) && (detail::RookAttacksInline(s, occupied) & straight);
+}
 
 // Zobrist keys, drawn once from a fixed seed.
 namespace zobrist {
