@@ -59,6 +59,8 @@ enum Param : int {
     kSingularMargin,
     kRazor,
     kRazorMargin,
+    kCheckExtSee,
+    kHistoryPrune,
     kParamCount,
 };
 
@@ -102,6 +104,8 @@ constexpr ParamInfo kParams[kParamCount] = {
     {"SingularMargin", 2, 0, 20},
     {"Razor", 1, 0, 1},
     {"RazorMargin", 300, 50, 2000},
+    {"CheckExtSEE", 0, 0, 1},
+    {"HistoryPrune", 0, 0, 100000},
 };
 
 using Params = std::array<int, kParamCount>;
@@ -575,6 +579,11 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
                         f.staticEval + 80 + params_[kFutilityMargin] * lmrDepth <= alpha) {
                         continue;
                     }
+                    // Moves that have failed again and again near the horizon.
+                    if (params_[kHistoryPrune] && lmrDepth < 4 &&
+                        historyScore < -params_[kHistoryPrune] * depth) {
+                        continue;
+                    }
                 }
                 if (params_[kSeePrune] && lmrDepth <= 8 &&
                     !SeeAtLeast(pos_, m, -params_[kSeeQuietMargin] * lmrDepth * lmrDepth)) {
@@ -607,7 +616,10 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
         }
         // A check is looked at one ply deeper, within a bound that keeps
         // long series of checks from running away.
-        if (params_[kCheckExt] && givesCheck && ply < 2 * rootDepth_) extension = 1;
+        if (params_[kCheckExt] && givesCheck && ply < 2 * rootDepth_ &&
+            (!params_[kCheckExtSee] || SeeAtLeast(pos_, m, 0))) {
+            extension = 1;
+        }
         newDepth += extension;
 
         // Late moves are searched shallower first: quiet ones, and captures
