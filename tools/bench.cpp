@@ -8,7 +8,7 @@
 // search alone must leave it as it was.
 //
 // The classic engine's search is the default. With --search modern the same
-// positions go to the modern engine (depth 13 unless DEPTH is given, at most
+// positions go to the modern engine (depth 15 unless DEPTH is given, at most
 // 100), each from a new game with a table of 16 MB, so that its count is as
 // fixed as the classic one's.
 
@@ -37,7 +37,7 @@ int Usage() {
     return 2;
 }
 
-constexpr int kModernDefaultDepth = 13;
+constexpr int kModernDefaultDepth = 15;
 constexpr int kModernMaxDepth = 100;
 constexpr std::size_t kModernHashMegabytes = 16;
 
