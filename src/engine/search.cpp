@@ -61,6 +61,8 @@ enum Param : int {
     kRazorMargin,
     kCheckExtSee,
     kHistoryPrune,
+    kProbCut,
+    kProbCutMargin,
     kParamCount,
 };
 
@@ -106,6 +108,8 @@ constexpr ParamInfo kParams[kParamCount] = {
     {"RazorMargin", 300, 50, 2000},
     {"CheckExtSEE", 0, 0, 1},
     {"HistoryPrune", 0, 0, 100000},
+    {"ProbCut", 0, 0, 1},
+    {"ProbCutMargin", 200, 0, 2000},
 };
 
 using Params = std::array<int, kParamCount>;
@@ -503,6 +507,30 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
                 nullMinPly_ = 0;
                 if (Stopped()) return 0;
                 if (verified >= beta) return score;
+            }
+        }
+        // ProbCut: a good capture whose shallow search beats beta by a
+        // margin would almost surely beat beta at full depth too.
+        const Score probBeta = beta + params_[kProbCutMargin];
+        if (params_[kProbCut] && depth >= 5 && !IsMateScore(beta) &&
+            !(ttHit && entry.depth >= depth - 3 && ttScore != kNoScore && ttScore < probBeta)) {
+            MovePicker captures(pos_, ttHit ? entry.move : kNoMove, history_.get(),
+                                captureHistory_.get());
+            for (Move m = captures.Next(); m != kNoMove; m = captures.Next()) {
+                if (!pos_.IsLegal(m) || !SeeAtLeast(pos_, m, probBeta - f.staticEval)) continue;
+                f.move = m;
+                f.cont = &contHistory_->table[PieceIndex(pos_.PieceOn(FromSquare(m)))][ToSquare(m)];
+                pos_.DoMove(m);
+                Score score = -Quiesce<false>(ply + 1, -probBeta, -probBeta + 1);
+                if (score >= probBeta && !Stopped()) {
+                    score = -Search<false>(ply + 1, depth - 4, -probBeta, -probBeta + 1, !cutNode);
+                }
+                pos_.UndoMove();
+                if (Stopped()) return 0;
+                if (score >= probBeta) {
+                    tt_.Store(key, m, ScoreToTt(score, ply), f.staticEval, depth - 3, kTtLower);
+                    return score;
+                }
             }
         }
     }
