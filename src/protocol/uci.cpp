@@ -616,6 +616,8 @@ bool SearchClassic(const GoRequest& go) {
     depthLimit = go.depth > 0 && go.depth < kMaxIterationDepth ? static_cast<int16_t>(go.depth)
                                                                : kMaxIterationDepth;
     moveText1[0] = '\0';
+    // The search tells of its root moves only while its thinking is shown.
+    flags.post = 1;
     ChooseComputerMove(side, 1);
     AwaitStopIfEndless();
     // Without a move played (the root position stood three times already)

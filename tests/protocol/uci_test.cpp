@@ -338,6 +338,23 @@ TEST_F(UciTest, StopEndsAnEndlessSearchWithOneBestMove) {
     EXPECT_TRUE(Exchange({"stop", "ponderhit"}).empty());
 }
 
+TEST_F(UciTest, TheRootMoveInHandIsToldOnceTheSearchRunsLong) {
+    const std::regex pattern("info depth \\d+ currmove [a-j][1-8][a-j][1-8][qrbnac]? currmovenumber \\d+");
+    for (const char* search : {"modern", "classic"}) {
+        Exchange({std::string("setoption name Search value ") + search, "position startpos"});
+        const double start = engine.MillisecondsSinceStart();
+        ASSERT_TRUE(engine.Send("go infinite"));
+        const std::optional<std::string> line =
+            engine.WaitForLine([](const std::string& l) { return l.find(" currmove ") != std::string::npos; },
+                               15000);
+        ASSERT_TRUE(line.has_value()) << search;
+        EXPECT_TRUE(std::regex_match(*line, pattern)) << *line;
+        EXPECT_GE(engine.LineTimes().back() - start, 3000.0) << search;
+        ASSERT_TRUE(engine.Send("stop"));
+        EXPECT_TRUE(engine.WaitForPrefix("bestmove").has_value()) << search;
+    }
+}
+
 TEST_F(UciTest, PonderHitGivesTheMoveItsTime) {
     for (const char* search : {"modern", "classic"}) {
         Exchange({std::string("setoption name Search value ") + search,
