@@ -40,6 +40,9 @@ constexpr int kMostOverheadMs = 5000;
 // The root move in hand is told only once a search has run this long, as
 // GUIs show it for the long searches only.
 constexpr int64_t kCurrentMoveAfterMs = 3000;
+// The depth of the search that finds a reply to ponder on when the line
+// searched holds none: a few plies, a millisecond or two.
+constexpr int kPonderReplyDepth = 3;
 
 struct Variant {
     const char* name;
@@ -260,33 +263,45 @@ void TakePonderHit();
 // The classic search's move timer starts (at "go", or at a ponder hit).
 void StartClassicTiming();
 
-// Carries out what can be while a search runs: "isready" at once, "stop",
-// "ponderhit" and "quit" acted on; anything else is kept for after it.
-// True when the search must end now.
+// A line that came while a search runs (or while a search that is over
+// waits for its "stop"): "isready" is answered at once, "stop", "ponderhit"
+// and "quit" are acted on, anything else is kept for after the search.
+void TakeLineDuringSearch(const std::string& line) {
+    Running& running = session.running;
+    const std::vector<std::string> words = Words(line);
+    const std::string word = words.empty() ? std::string() : words[0];
+    if (word == "isready") {
+        Send("readyok");
+    } else if (word == "stop") {
+        running.stop = true;
+    } else if (word == "quit") {
+        session.quit = true;
+        running.stop = true;
+    } else if (word == "ponderhit") {
+        if (running.pondering) TakePonderHit();
+    } else if (!word.empty()) {
+        session.pending.push_back(line);
+    }
+}
+
+// The end of input during a search is a "quit".
+void TakeEndOfInput() {
+    session.inputEnded = true;
+    session.quit = true;
+    session.running.stop = true;
+}
+
+// Reads the lines that have come, without waiting. True when the search
+// must end now.
 bool ReadInputDuringSearch() {
     Running& running = session.running;
     while (!running.stop && InputLineWaiting()) {
         std::string line;
         if (!ReadLine(line)) {
-            session.inputEnded = true;
-            session.quit = true;
-            running.stop = true;
+            TakeEndOfInput();
             break;
         }
-        const std::vector<std::string> words = Words(line);
-        const std::string word = words.empty() ? std::string() : words[0];
-        if (word == "isready") {
-            Send("readyok");
-        } else if (word == "stop") {
-            running.stop = true;
-        } else if (word == "quit") {
-            session.quit = true;
-            running.stop = true;
-        } else if (word == "ponderhit") {
-            if (running.pondering) TakePonderHit();
-        } else if (!word.empty()) {
-            session.pending.push_back(line);
-        }
+        TakeLineDuringSearch(line);
     }
     return running.stop;
 }
@@ -299,24 +314,10 @@ void AwaitStopIfEndless() {
     while (!running.stop && (running.pondering || running.infinite)) {
         std::string line;
         if (!ReadLine(line)) {
-            session.inputEnded = true;
-            session.quit = true;
+            TakeEndOfInput();
             break;
         }
-        const std::vector<std::string> words = Words(line);
-        const std::string word = words.empty() ? std::string() : words[0];
-        if (word == "isready") {
-            Send("readyok");
-        } else if (word == "stop") {
-            running.stop = true;
-        } else if (word == "quit") {
-            session.quit = true;
-            running.stop = true;
-        } else if (word == "ponderhit") {
-            running.pondering = false;
-        } else if (!word.empty()) {
-            session.pending.push_back(line);
-        }
+        TakeLineDuringSearch(line);
     }
 }
 
@@ -399,14 +400,22 @@ std::vector<engine::Move> SearchMovesOf(const GoRequest& go) {
     return moves;
 }
 
-// The reply the search expects after `best`, when it is legal there (a
-// GUI that ponders plays it on its own board).
+// A listener that hears nothing and never stops the search.
+class SilentListener : public engine::SearchListener {};
+
+// The reply to expect after `best`, for a GUI that ponders on it: the
+// search's own when it is legal there, else that of a short search of the
+// position after `best` (a line cut short by "stop" or by a fail high may
+// hold no reply). None when that position has no move.
 engine::Move PonderMoveFor(engine::Move best, engine::Move ponder) {
     engine::Position after = session.root;
     after.DoMove(best);
     if (ponder != engine::kNoMove && after.IsPseudoLegal(ponder) && after.IsLegal(ponder))
         return ponder;
-    return engine::kNoMove;
+    engine::SearchLimits limits;
+    limits.depth = kPonderReplyDepth;
+    SilentListener silent;
+    return ModernEngine().Search(after, limits, silent).best;
 }
 
 void SendBestMove(engine::Move best, engine::Move ponder) {

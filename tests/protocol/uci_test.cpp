@@ -243,8 +243,8 @@ TEST_F(UciTest, InfoLinesAndTheBestMove) {
         std::string ponder;
         const std::string best = BestOf(lines.back(), &ponder);
         ASSERT_FALSE(best.empty()) << lines.back();
-        EXPECT_TRUE(Legal("startpos", "e2e4 e7e5 " + best + (ponder.empty() ? "" : " " + ponder)))
-            << search << ": " << lines.back();
+        EXPECT_FALSE(ponder.empty()) << search << ": " << lines.back();
+        EXPECT_TRUE(Legal("startpos", "e2e4 e7e5 " + best + " " + ponder)) << search << ": " << lines.back();
     }
 }
 
@@ -372,10 +372,16 @@ TEST_F(UciTest, PonderHitGivesTheMoveItsTime) {
         EXPECT_EQ(BestMoves(), before + 1);
 
         // Pondering ended by stop (the reply was not the expected one).
+        Exchange({"position startpos moves e2e4 e7e5"});
         ASSERT_TRUE(engine.Send("go ponder wtime 3000 btime 3000"));
         EXPECT_FALSE(engine.WaitForPrefix("bestmove", 300).has_value()) << search;
         ASSERT_TRUE(engine.Send("stop"));
-        EXPECT_TRUE(engine.WaitForPrefix("bestmove", 5000).has_value()) << search;
+        const std::optional<std::string> stopped = engine.WaitForPrefix("bestmove", 5000);
+        ASSERT_TRUE(stopped.has_value()) << search;
+        // A search cut short still names a reply to ponder on.
+        std::string reply;
+        EXPECT_TRUE(Legal("startpos", "e2e4 e7e5 " + BestOf(*stopped, &reply) + " " + reply)) << *stopped;
+        EXPECT_FALSE(reply.empty()) << *stopped;
         EXPECT_EQ(BestMoves(), before + 2);
     }
 }
