@@ -433,14 +433,17 @@ TEST_F(UciTest, NodeAndDepthLimits) {
 }
 
 TEST_F(UciTest, LongGamesAndNewGames) {
-    // Four hundred plies of knights going back and forth: more than the
+    // Five hundred plies of knights going back and forth: more than the
     // classic board's record holds. It says so and the modern search moves.
     std::string moves;
-    for (int i = 0; i < 100; ++i) moves += " b1a3 b8a6 a3b1 a6b8";
-    for (const char* search : {"modern", "classic"}) {
-        Exchange({std::string("setoption name Search value ") + search});
+    for (int i = 0; i < 125; ++i) moves += " b1a3 b8a6 a3b1 a6b8";
+    for (const std::string search : {"modern", "classic"}) {
+        Exchange({"setoption name Search value " + search});
         EXPECT_TRUE(Complaints({"position startpos moves" + moves}).empty()) << search;
         const std::vector<std::string> lines = Search("go depth 3");
+        int told = 0;
+        for (const std::string& line : lines) told += StartsWith(line, "info string") ? 1 : 0;
+        EXPECT_EQ(told, search == "classic" ? 1 : 0) << search;
         EXPECT_TRUE(Legal("startpos", moves.substr(1) + " " + BestOf(lines.back()))) << lines.back();
     }
     // A new game and a cleared table leave the engine searching as before.
