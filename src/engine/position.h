@@ -31,9 +31,11 @@ public:
     // Reads a FEN in this program's letters (P N B R Q K C M, lower case for
     // Black), with 4 to 6 fields. Refused, with a reason in `error` and the
     // position unchanged, whenever the classic engine's reader refuses it.
-    // The history is cleared.
+    // The history is cleared. The halfmove clock and the move number are
+    // kept as read (0 and 1 when the fields are missing).
     bool SetFen(const std::string& fen, std::string* error = nullptr);
-    // The position as FEN: the same text the classic engine writes for it.
+    // The position as FEN: the same text the classic engine writes for it,
+    // whose counters are always "0 1".
     std::string Fen() const;
 
     Color SideToMove() const { return sideToMove_; }

@@ -254,6 +254,33 @@ TEST_F(PositionTest, KeysOfTranspositionsAndOfEnPassantSquares) {
     EXPECT_EQ(ready.Key(), without.Key());
 }
 
+// The counters are read from the FEN (though written as "0 1"), and the
+// halfmove clock starts again at every capture and pawn move.
+TEST_F(PositionTest, MoveCountersFollowTheGame) {
+    Position pos;
+    ASSERT_TRUE(pos.SetFen("rnbcqkmbnr/pppppppppp/10/10/4P5/10/PPPP1PPPPP/RNBCQKMBNR b KQkq e3 3 17"));
+    EXPECT_EQ(pos.HalfmoveClock(), 3);
+    EXPECT_EQ(pos.FullmoveNumber(), 17);
+    Play(pos, {"b8c6"});
+    EXPECT_EQ(pos.HalfmoveClock(), 4);
+    EXPECT_EQ(pos.FullmoveNumber(), 18);
+    Play(pos, {"b1c3", "c6d4"});
+    EXPECT_EQ(pos.HalfmoveClock(), 6);
+    Play(pos, {"c3d5", "e7e6"});
+    EXPECT_EQ(pos.HalfmoveClock(), 0);
+    Play(pos, {"d5e7", "d4e2"});
+    EXPECT_EQ(pos.HalfmoveClock(), 2);
+    Play(pos, {"e7c8"});
+    EXPECT_EQ(pos.HalfmoveClock(), 0);
+    EXPECT_EQ(pos.FullmoveNumber(), 21);
+    while (pos.HistoryLength() > 0) pos.UndoMove();
+    EXPECT_EQ(pos.HalfmoveClock(), 3);
+    EXPECT_EQ(pos.FullmoveNumber(), 17);
+    ASSERT_TRUE(pos.SetFen("5k4/10/10/10/10/10/10/5K4 w - -"));
+    EXPECT_EQ(pos.HalfmoveClock(), 0);
+    EXPECT_EQ(pos.FullmoveNumber(), 1);
+}
+
 TEST_F(PositionTest, NullMovePassesTheTurnAndComesBack) {
     Position pos;
     Play(pos, {"e2e4", "d7d5"});
