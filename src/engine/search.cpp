@@ -183,6 +183,18 @@ public:
 
     uint64_t Nodes() const { return nodes_; }
 
+    Score QuiesceFrom(const Position& pos, const Params& params, SearchListener& listener) {
+        params_ = params;
+        listener_ = &listener;
+        pos_ = pos;
+        nodes_ = 0;
+        stopped_ = false;
+        nodeLimit_ = 0;
+        selDepth_ = 0;
+        for (Frame& frame : frames_) frame = Frame{};
+        return Quiesce<false>(0, -kInfinite, kInfinite);
+    }
+
 private:
     template <bool kPv>
     Score Search(int ply, int depth, Score alpha, Score beta, bool cutNode);
@@ -964,6 +976,17 @@ SearchResult Engine::Search(const Position& root, const SearchLimits& limits,
     SearchResult result = impl_->searcher->Run(root, limits, impl_->params, listener);
     impl_->searching.store(false);
     return result;
+}
+
+Score Engine::Quiesce(const Position& pos) {
+    SharedState& shared = impl_->shared;
+    shared.startNs.store(NowNs());
+    shared.stop.store(false);
+    shared.infinite.store(false);
+    shared.softMs.store(0);
+    shared.hardMs.store(0);
+    SearchListener silent;
+    return impl_->searcher->QuiesceFrom(pos, impl_->params, silent);
 }
 
 void Engine::Stop() { impl_->shared.stop.store(true); }

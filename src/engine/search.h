@@ -79,6 +79,12 @@ public:
     // returns the best move. Always returns a legal move when there is one.
     SearchResult Search(const Position& root, const SearchLimits& limits, SearchListener& listener);
 
+    // The quiescence search's score of `pos` from the side to move, over the
+    // full window: the static score unless a capture, a promotion or a check
+    // evasion changes it. A tuning tool keeps the positions where the two
+    // agree. Not to be called while a search runs.
+    Score Quiesce(const Position& pos);
+
     // Ends the running search as soon as it can (safe from Poll or from
     // another thread).
     void Stop();

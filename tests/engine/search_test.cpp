@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/evaluate.h"
 #include "engine/movegen.h"
 #include "engine/position.h"
 #include "engine/search.h"
@@ -320,6 +321,43 @@ TEST(ModernSearch, DeveloperSwitchesChangeTheSearch) {
         ASSERT_TRUE(engine.SetParameter(name, 1));
     }
     EXPECT_EQ(SignatureNodes(engine, 7), full);
+}
+
+// The quiescence score a tuning tool sorts positions by: the static score
+// where no capture helps (none at all, or only one that loses the piece),
+// more than it where a capture wins material, and a real answer in check.
+TEST(ModernSearch, QuiescenceScoreIsTheStaticScoreOnlyWhereNoCaptureHelps) {
+    struct Case {
+        const char* fen;
+        int gainAtLeast;  // over the static score; 0: exactly the static score
+    };
+    const Case cases[] = {
+        {"rnbcqkmbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKMBNR w KQkq - 0 1", 0},
+        // Qxe5 would lose the queen to the d6 pawn.
+        {"4k5/10/3p6/4p5/10/10/10/4Q1K3 w - - 0 1", 0},
+        // Rxe5 wins a queen.
+        {"4k5/10/10/4q5/10/10/10/4R1K3 w - - 0 1", 500},
+        // Black to move wins the rook with the marshal.
+        {"4k5/10/10/4m5/10/3R6/10/6K3 b - - 0 1", 300},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        const Position pos = FromFen(c.fen);
+        const engine::Score stand = engine::Evaluate(pos);
+        const engine::Score q = engine.Quiesce(pos);
+        if (c.gainAtLeast == 0) EXPECT_EQ(q, stand) << c.fen;
+        else EXPECT_GE(q, stand + c.gainAtLeast) << c.fen;
+    }
+    // In check the static score does not count: the king must get out, and
+    // here the only way is to take the checking queen.
+    const Position check = FromFen("4k5/10/10/10/10/10/4q5/4K5 w - - 0 1");
+    EXPECT_TRUE(check.InCheck());
+    EXPECT_GT(engine.Quiesce(check), -300);
+    // A search after it still works as before.
+    SearchLimits limits;
+    limits.depth = 3;
+    engine::SearchListener silent;
+    EXPECT_NE(engine.Search(FromFen(cases[0].fen), limits, silent).best, engine::kNoMove);
 }
 
 }  // namespace
