@@ -5,12 +5,21 @@
 // results and the win chances the scores predict, and writes the table back
 // as source.
 //
+// Only quiet positions are kept: not in check, and where the engine's
+// quiescence search returns the static score, so that no capture pending on
+// the board decides what the score should have said. The scale K between
+// scores and win chances is fitted first, on the weights as read, and then
+// held while every weight moves. A weight's step starts at a few units
+// (five for material) and halves, down to one, whenever a whole pass over
+// the table finds no step that helps.
+//
 //   varnochess-tune --out new-weights.cpp [--source src/engine/weights.cpp]
 //                   [--seconds 300] [--threads 8] [--groups material,tempo]
 //                   positions-file...
 //
 // A positions file has one line a position: "FEN;result", the result from
-// White's view (1, 0.5 or 0); `varnochess-evalmatch --record` writes them.
+// White's view (1, 0.5 or 0); `varnochess-selfplay` writes them (and so does
+// `varnochess-evalmatch --record`).
 // Every tenth position is held out: its error is printed beside the fitted
 // one, so a fit that only learns its own positions shows. The output is the
 // source file with its table replaced; weigh it with evalmatch before
@@ -28,6 +37,7 @@
 
 #include "engine/evaluate.h"
 #include "engine/position.h"
+#include "engine/search.h"
 #include "engine/weights.h"
 
 namespace {
@@ -80,6 +90,43 @@ double Error(const std::vector<Sample>& samples, std::size_t from, std::size_t t
     return n ? sum / n : 0;
 }
 
+// Whether each sample is quiet: the quiescence search finds nothing that
+// changes the static score. One engine a thread, each with its own table.
+std::vector<char> QuietFlags(const std::vector<Sample>& samples, int threads) {
+    std::vector<char> quiet(samples.size(), 0);
+    std::vector<std::thread> workers;
+    const std::size_t n = samples.size();
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            Engine engine;
+            engine.SetHashMegabytes(1);
+            for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) {
+                const Position& pos = samples[i].pos;
+                quiet[i] = !pos.InCheck() && engine.Quiesce(pos) == Evaluate(pos);
+            }
+        });
+    }
+    for (std::thread& w : workers) w.join();
+    return quiet;
+}
+
+// The K of least error over the fitted samples: a coarse scan, then a fine
+// one around the best of it.
+double FitK(const std::vector<Sample>& samples, std::size_t nFitted, int threads, double& best) {
+    double k = 1.0;
+    best = 1e9;
+    for (double tryK = 0.2; tryK <= 3.0; tryK += 0.05) {
+        const double e = Error(samples, 0, nFitted, tryK, threads);
+        if (e < best) best = e, k = tryK;
+    }
+    const double coarse = k;
+    for (double tryK = coarse - 0.05; tryK <= coarse + 0.05; tryK += 0.005) {
+        const double e = Error(samples, 0, nFitted, tryK, threads);
+        if (e < best) best = e, k = tryK;
+    }
+    return k;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,8 +158,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Every tenth position goes to the held-out part at the end.
-    std::vector<Sample> fitted, held;
+    std::vector<Sample> all;
+    std::size_t read = 0;
     for (const std::string& file : opt.files) {
         std::ifstream in(file);
         if (!in) {
@@ -126,9 +173,19 @@ int main(int argc, char** argv) {
             if (!s.pos.SetFen(line.substr(0, semi))) continue;
             s.result = std::strtof(line.c_str() + semi + 1, nullptr);
             s.sign = s.pos.SideToMove() == kWhite ? 1 : -1;
-            ((fitted.size() + held.size()) % 10 == 9 ? held : fitted).push_back(std::move(s));
+            all.push_back(std::move(s));
+            ++read;
         }
     }
+    // The quiet ones are kept; of them every tenth goes to the held-out part
+    // at the end.
+    const std::vector<char> quiet = QuietFlags(all, opt.threads);
+    std::vector<Sample> fitted, held;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (quiet[i]) ((fitted.size() + held.size()) % 10 == 9 ? held : fitted).push_back(std::move(all[i]));
+    }
+    all.clear();
+    all.shrink_to_fit();
     const std::size_t nFitted = fitted.size();
     std::vector<Sample> samples = std::move(fitted);
     for (Sample& s : held) samples.push_back(std::move(s));
@@ -136,13 +193,11 @@ int main(int argc, char** argv) {
     if (nFitted == 0) Usage("no positions");
 
     // The scale between scores and win chances, fitted first and then held.
-    double k = 1.0, best = 1e9;
-    for (double tryK = 0.3; tryK <= 2.5; tryK += 0.05) {
-        const double e = Error(samples, 0, nFitted, tryK, opt.threads);
-        if (e < best) best = e, k = tryK;
-    }
-    std::printf("%zu positions fitted, %zu held out; K %.2f; error %.6f, held out %.6f\n", nFitted, nAll - nFitted, k,
-                best, Error(samples, nFitted, nAll, k, opt.threads));
+    double best = 0;
+    const double k = FitK(samples, nFitted, opt.threads, best);
+    const double before = best, heldBefore = Error(samples, nFitted, nAll, k, opt.threads);
+    std::printf("%zu positions read, %zu quiet: %zu fitted, %zu held out\n", read, nAll, nFitted, nAll - nFitted);
+    std::printf("K %.3f; error before %.6f, held out %.6f\n", k, before, heldBefore);
 
     std::vector<int32_t*> params;
     std::vector<int> steps;
@@ -183,8 +238,16 @@ int main(int argc, char** argv) {
         std::printf("pass %d: %d values moved, error %.6f, held out %.6f (%.0f s)\n", pass, moved, best,
                     Error(samples, nFitted, nAll, k, opt.threads), elapsed());
         std::fflush(stdout);
-        if (moved == 0) break;
+        if (moved > 0) continue;
+        bool finer = false;
+        for (int& step : steps) {
+            if (step > 1) step /= 2, finer = true;
+        }
+        if (!finer) break;
+        std::printf("steps halved\n");
     }
+    std::printf("error before %.6f, after %.6f; held out before %.6f, after %.6f\n", before, best, heldBefore,
+                Error(samples, nFitted, nAll, k, opt.threads));
 
     std::ofstream out(opt.out);
     out << ReplaceWeights(sourceText.str(), weights);
