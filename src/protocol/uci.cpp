@@ -29,8 +29,9 @@
 
 namespace {
 
-// Longest line kept; the rest of a longer one is read and thrown away.
-constexpr std::size_t kLineLimit = 8192;
+// Longest line kept (room for a position of thousands of moves); the rest
+// of a longer one is read and thrown away.
+constexpr std::size_t kLineLimit = 1 << 16;
 
 constexpr std::size_t kDefaultHashMegabytes = 64;
 constexpr std::size_t kMostHashMegabytes = 32768;
@@ -786,7 +787,17 @@ void SetPosition(const std::vector<std::string>& words) {
     }
 }
 
-bool ReadGo(const std::vector<std::string>& words, GoRequest& go) {
+// The words of "go" that take a number.
+bool TakesNumber(const std::string& word) {
+    for (const char* name : {"wtime", "btime", "winc", "binc", "movestogo", "depth", "nodes",
+                             "movetime", "mate"})
+        if (word == name) return true;
+    return false;
+}
+
+// Reads the words of "go"; a word it does not know, or one without its
+// number, is told and left out.
+void ReadGo(const std::vector<std::string>& words, GoRequest& go) {
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "infinite") {
@@ -798,13 +809,14 @@ bool ReadGo(const std::vector<std::string>& words, GoRequest& go) {
             continue;
         }
         if (word == "searchmoves") {
-            while (i + 1 < words.size()) {
-                Square from = 0;
-                Square to = 0;
-                PieceKind promotion = kNone;
-                if (!ReadXboardMove(words[i + 1], from, to, promotion)) break;
+            // Every word up to the next word of "go" names a move.
+            while (i + 1 < words.size() && !TakesNumber(words[i + 1]) && words[i + 1] != "infinite" &&
+                   words[i + 1] != "ponder")
                 go.searchMoves.push_back(words[++i]);
-            }
+            continue;
+        }
+        if (!TakesNumber(word)) {
+            SendInfo("go: unknown word " + Shown(word) + " is left out");
             continue;
         }
         int64_t value = 0;
@@ -820,9 +832,9 @@ bool ReadGo(const std::vector<std::string>& words, GoRequest& go) {
         } else if (word == "btime") {
             go.clockMs[engine::kBlack] = time;
         } else if (word == "winc") {
-            go.incrementMs[engine::kWhite] = std::max<int64_t>(value, 0);
+            go.incrementMs[engine::kWhite] = std::clamp<int64_t>(value, 0, time);
         } else if (word == "binc") {
-            go.incrementMs[engine::kBlack] = std::max<int64_t>(value, 0);
+            go.incrementMs[engine::kBlack] = std::clamp<int64_t>(value, 0, time);
         } else if (word == "movestogo") {
             go.movesToGo = static_cast<int>(std::clamp<int64_t>(value, 0, 10000));
         } else if (word == "depth") {
@@ -831,15 +843,11 @@ bool ReadGo(const std::vector<std::string>& words, GoRequest& go) {
             go.nodes = static_cast<uint64_t>(std::max<int64_t>(value, 1));
         } else if (word == "movetime") {
             go.moveTimeMs = time;
-        } else if (word == "mate") {
+        } else {
             // A mate in N moves is found within 2N plies.
             go.depth = static_cast<int>(std::clamp<int64_t>(2 * value, 1, engine::kMaxSearchPly));
-        } else {
-            SendInfo("go: unknown word " + Shown(word) + " is left out");
-            --i;
         }
     }
-    return true;
 }
 
 void Go(const std::vector<std::string>& words) {

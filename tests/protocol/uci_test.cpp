@@ -221,6 +221,43 @@ TEST_F(UciTest, AnIllegalMoveEndsTheListThere) {
     EXPECT_EQ(lines.back(), "bestmove 0000");
 }
 
+TEST_F(UciTest, JunkLinesAreToldAndTheDialogueGoesOn) {
+    struct Case {
+        std::string line;
+        std::size_t told;
+    };
+    const Case cases[] = {
+        {"hello engine", 1},
+        {std::string("\x01\xff\xfe", 3), 1},
+        {std::string(70000, 'x'), 1},  // longer than any line kept
+        {"setoption", 1},
+        {"setoption name", 1},
+        {"", 0},
+        {"   \t ", 0},
+        {"stop", 0},
+        {"ponderhit", 0},
+        {"debug on", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Complaints({c.line}).size(), c.told) << c.line.substr(0, 20);
+    // Words of "go" that mean nothing are told and left out; the rest holds.
+    const std::vector<std::string> lines = Search("go depth 2 sideways movetime");
+    int told = 0;
+    int deepest = 0;
+    for (const std::string& line : lines) {
+        told += StartsWith(line, "info string") ? 1 : 0;
+        std::smatch m;
+        if (std::regex_search(line, m, std::regex("^info depth (\\d+)")))
+            deepest = std::max(deepest, std::stoi(m[1].str()));
+    }
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(deepest, 2);
+    // A position of thousands of moves fits in one line.
+    std::string moves;
+    for (int i = 0; i < 800; ++i) moves += " b1a3 b8a6 a3b1 a6b8";
+    EXPECT_TRUE(Complaints({"position startpos moves" + moves}).empty());
+    EXPECT_TRUE(Legal("startpos", moves.substr(1) + " " + BestOf(Search("go depth 2").back())));
+}
+
 TEST_F(UciTest, InfoLinesAndTheBestMove) {
     for (const char* search : {"modern", "classic"}) {
         Exchange({std::string("setoption name Search value ") + search,
