@@ -385,6 +385,9 @@ void WorkOutTime(const GoRequest& go, engine::Color us, int64_t& softMs, int64_t
     // search starts no iteration past half of it.
     softMs = std::max<int64_t>(allowance.budget / 2, 1);
     hardMs = std::max<int64_t>(allowance.hardLimit, 1);
+    // A GUI that lets the engine ponder gives it the opponent's time too,
+    // so a move may take a quarter more.
+    if (session.settings.ponder) softMs = std::min(softMs + softMs / 4, hardMs);
 }
 
 // The root moves "searchmoves" names; the unknown ones are told and left out.
