@@ -1,6 +1,11 @@
 #include "engine/tt.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <new>
 
 namespace engine {
@@ -31,34 +36,82 @@ int DepthOf(uint64_t data) { return static_cast<int>((data >> kDepthShift) & 127
 TtBound BoundOf(uint64_t data) { return static_cast<TtBound>((data >> kBoundShift) & 3); }
 unsigned GenerationOf(uint64_t data) { return static_cast<unsigned>(data >> kGenerationShift); }
 
+// The memory the system could give now, in bytes: what it reports as
+// available (free, or cache it can drop), else all of it.
+std::size_t AvailableBytes() {
+    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[128];
+        unsigned long long kb = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f)) {
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
+        }
+        std::fclose(f);
+        if (found) return static_cast<std::size_t>(kb) * 1024;
+    }
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<std::size_t>(pages) * pageSize : ~std::size_t{0};
+}
+
 }  // namespace
 
 TranspositionTable::TranspositionTable() { Resize(64); }
 
-TranspositionTable::~TranspositionTable() = default;
+TranspositionTable::~TranspositionTable() { Release(); }
+
+void TranspositionTable::Release() {
+    if (buckets_ && mappedBytes_ > 0) {
+        std::destroy_n(buckets_, bucketCount_);
+        munmap(buckets_, mappedBytes_);
+    }
+    buckets_ = nullptr;
+    mappedBytes_ = 0;
+    bucketCount_ = 0;
+    megabytes_ = 0;
+}
 
 bool TranspositionTable::Resize(std::size_t megabytes) {
-    megabytes = std::max<std::size_t>(megabytes, 1);
-    buckets_.reset();
+    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+    // No size_t overflow below, whatever is asked.
+    constexpr std::size_t kLargest = ~std::size_t{0} / kMegabyte / 2;
+    megabytes = std::clamp<std::size_t>(megabytes, 1, kLargest);
+    // The old table goes first: its memory may be what the new one needs.
+    Release();
+    const std::size_t available = AvailableBytes();
     bool gotAll = true;
-    // Halve the request until the memory is there.
-    for (std::size_t size = megabytes; size >= 1; size /= 2) {
-        const std::size_t count = size * 1024 * 1024 / sizeof(Bucket);
-        buckets_.reset(new (std::nothrow) Bucket[count]);
-        if (buckets_) {
-            bucketCount_ = count;
+    // Halve the request until the memory is there; at the end one bucket
+    // (a page) keeps the search working.
+    for (std::size_t size = megabytes;; size /= 2) {
+        const std::size_t bytes = size > 0 ? size * kMegabyte : sizeof(Bucket);
+        void* memory = MAP_FAILED;
+        if (bytes <= available || size == 0) {
+            memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        }
+        if (memory != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+            if (bytes >= 2 * kMegabyte) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+            bucketCount_ = bytes / sizeof(Bucket);
+            // The words start at zero: every slot empty.
+            buckets_ = static_cast<Bucket*>(memory);
+            std::uninitialized_value_construct_n(buckets_, bucketCount_);
+            mappedBytes_ = bytes;
             megabytes_ = size;
             break;
         }
         gotAll = false;
+        if (size == 0) break;
     }
     if (!buckets_) {
-        // Not even a megabyte: one bucket keeps the search working.
-        buckets_.reset(new Bucket[1]);
+        // Not even a page: one bucket of static memory, never unmapped,
+        // keeps the search working.
+        static Bucket spare;
+        buckets_ = &spare;
         bucketCount_ = 1;
-        megabytes_ = 0;
+        Clear();
     }
-    Clear();
+    generation_ = 0;
     return gotAll;
 }
 

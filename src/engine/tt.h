@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "engine/types.h"
 
@@ -52,7 +51,9 @@ public:
     TranspositionTable& operator=(const TranspositionTable&) = delete;
 
     // Makes the table `megabytes` large (at least one), cleared. False when
-    // the memory could not be had: the table is then as large as could be.
+    // the memory could not be had: the table is then the largest power-of-two
+    // fraction of the request that could (Megabytes() tells), never none.
+    // A request beyond the memory the system has free is not tried.
     bool Resize(std::size_t megabytes);
     std::size_t Megabytes() const { return megabytes_; }
     void Clear();
@@ -87,7 +88,13 @@ private:
         return static_cast<std::size_t>((static_cast<Wide>(key) * bucketCount_) >> 64);
     }
 
-    std::unique_ptr<Bucket[]> buckets_;
+    void Release();
+
+    // Mapped from the system directly: a failure is a null answer, whatever
+    // the allocator or a sanitizer would make of it, and a large table can
+    // be given huge pages.
+    Bucket* buckets_ = nullptr;
+    std::size_t mappedBytes_ = 0;
     std::size_t bucketCount_ = 0;
     std::size_t megabytes_ = 0;
     unsigned generation_ = 0;

@@ -1,8 +1,18 @@
 // The transposition table: what goes in comes out whole, mate scores read
-// right at any ply, and a full bucket gives up its least useful entry.
+// right at any ply, a full bucket gives up its least useful entry, and
+// threads that write one bucket at once never make a reader take half of
+// one entry and half of another for an entry; its size is what can be had.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "engine/tt.h"
 #include "engine/types.h"
@@ -140,6 +150,99 @@ TEST(TranspositionTable, HashfullCountsThisSearchsEntries) {
     EXPECT_GT(tt.Hashfull(), 900);
     tt.NewSearch();
     EXPECT_EQ(tt.Hashfull(), 0);
+}
+
+// Every field of the entry of key i follows from i, so that a reader can
+// tell an entry that mixes two stores from a whole one.
+struct DerivedEntry {
+    engine::Move move;
+    engine::Score score;
+    engine::Score eval;
+    int depth;
+};
+
+DerivedEntry Derive(uint64_t i) {
+    return {engine::MakeMove(static_cast<engine::Square>(i % 80), static_cast<engine::Square>((i * 7 + 3) % 80)),
+            static_cast<engine::Score>(i * 37 % 2000) - 1000, static_cast<engine::Score>(i * 11 % 900),
+            static_cast<int>(i % 40)};
+}
+
+TEST(TranspositionTable, EntriesWrittenByManyThreadsAreReadWholeOrNotAtAll) {
+    TranspositionTable tt;
+    ASSERT_TRUE(tt.Resize(1));
+    // Sixteen keys fight over one bucket of four entries.
+    constexpr uint64_t kKeys = 16;
+    constexpr int kRounds = 200000;
+    std::atomic<int> torn{0};
+    std::atomic<int> hits{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < kRounds; ++n) {
+                const uint64_t i = (static_cast<uint64_t>(n) * 5 + static_cast<uint64_t>(t)) % kKeys;
+                if (t % 2 == 0) {
+                    const DerivedEntry e = Derive(i);
+                    tt.Store(kBucketKey + i, e.move, e.score, e.eval, e.depth, engine::kTtExact);
+                    continue;
+                }
+                TtData out;
+                if (!tt.Probe(kBucketKey + i, out)) continue;
+                hits.fetch_add(1, std::memory_order_relaxed);
+                const DerivedEntry e = Derive(i);
+                if (out.move != e.move || out.score != e.score || out.eval != e.eval ||
+                    out.depth != e.depth || out.bound != engine::kTtExact) {
+                    torn.fetch_add(1, std::memory_order_relaxed);
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(torn.load(), 0);
+    // The readers did find entries, so the check above was made.
+    EXPECT_GT(hits.load(), 0);
+}
+
+// The process's address space now, in bytes.
+std::size_t AddressSpaceInUse() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[128];
+    unsigned long long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "VmSize: %llu kB", &kb) == 1) break;
+    }
+    std::fclose(f);
+    return static_cast<std::size_t>(kb) * 1024;
+}
+
+TEST(TranspositionTable, ASizeThatCannotBeHadFallsBackToASmallerTable) {
+    // In a child, so that the limit binds nobody else: 200 MB more address
+    // space than it has. A terabyte, then a gigabyte, are refused, and the
+    // table is the largest halving that fits, still working.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TranspositionTable tt;
+        tt.Resize(1);
+        const std::size_t headroom = AddressSpaceInUse() + (std::size_t{200} << 20);
+        const rlimit limit{headroom, headroom};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+        for (const std::size_t asked : {std::size_t{1} << 20, std::size_t{1024}}) {
+            if (tt.Resize(asked)) _exit(11);
+            if (tt.Megabytes() < 64 || tt.Megabytes() > 128) _exit(12);
+            tt.Store(kBucketKey, engine::MakeMove(1, 2), 5, 5, 5, engine::kTtExact);
+            TtData out;
+            if (!tt.Probe(kBucketKey, out) || out.score != 5) _exit(13);
+        }
+        // What fits is had whole.
+        if (!tt.Resize(32) || tt.Megabytes() != 32) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the size was granted, 12: the wrong "
+                                         "fallback size, 13: the table does not work, 14: 32 MB refused";
 }
 
 }  // namespace
