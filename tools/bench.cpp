@@ -1,4 +1,4 @@
-// varnochess-bench [--search classic|modern] [DEPTH]
+// varnochess-bench [--search classic|modern] [--threads N] [DEPTH]
 //
 // The search's signature: a search of fixed nominal depth (6 unless DEPTH is
 // given, at most 16) from each of a fixed set of positions, with no time
@@ -10,7 +10,9 @@
 // The classic engine's search is the default. With --search modern the same
 // positions go to the modern engine (depth 15 unless DEPTH is given, at most
 // 100), each from a new game with a table of 16 MB, so that its count is as
-// fixed as the classic one's.
+// fixed as the classic one's. --threads N searches each position with N
+// threads on that table (modern only): the count then varies from run to run
+// and the node rate is the figure to read.
 
 #include <chrono>
 #include <cstdint>
@@ -33,7 +35,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "Usage: varnochess-bench [--search classic|modern] [DEPTH]\n");
+    std::fprintf(stderr,
+                 "Usage: varnochess-bench [--search classic|modern] [--threads N] [DEPTH]\n");
     return 2;
 }
 
@@ -42,9 +45,10 @@ constexpr int kModernMaxDepth = 100;
 constexpr std::size_t kModernHashMegabytes = 16;
 
 // The modern engine over the signature positions.
-int ModernBench(int depth) {
+int ModernBench(int depth, int threads) {
     engine::Engine searcher;
     searcher.SetHashMegabytes(kModernHashMegabytes);
+    searcher.SetThreads(threads);
     engine::SearchListener quiet;
     uint64_t total = 0;
     double seconds = 0;
@@ -69,7 +73,11 @@ int ModernBench(int depth) {
         std::printf("position %d: %llu nodes\n", index,
                     static_cast<unsigned long long>(result.nodes));
     }
-    std::printf("modern search, depth %d, %d positions\n", depth, index);
+    if (threads > 1) {
+        std::printf("modern search, depth %d, %d positions, %d threads\n", depth, index, threads);
+    } else {
+        std::printf("modern search, depth %d, %d positions\n", depth, index);
+    }
     std::printf("Total nodes: %llu\n", static_cast<unsigned long long>(total));
     std::printf("Nodes/second: %.0f\n", seconds > 0 ? total / seconds : 0.0);
     return 0;
@@ -79,17 +87,26 @@ int ModernBench(int depth) {
 
 int main(int argc, char** argv) {
     bool modern = false;
+    int threads = 0;
     int first = 1;
-    if (argc > 1 && std::string(argv[1]) == "--search") {
-        if (argc < 3) return Usage();
-        const std::string which = argv[2];
-        if (which == "modern") {
-            modern = true;
-        } else if (which != "classic") {
+    while (argc > first + 1 && argv[first][0] == '-' && argv[first][1] == '-') {
+        const std::string option = argv[first];
+        const std::string value = argv[first + 1];
+        if (option == "--search" && (value == "modern" || value == "classic")) {
+            modern = value == "modern";
+        } else if (option == "--threads" && threads == 0) {
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n < 1 || n > engine::kMaxThreads) return Usage();
+            threads = static_cast<int>(n);
+        } else {
             return Usage();
         }
-        first = 3;
+        first += 2;
     }
+    if (argc > first && argv[first][0] == '-') return Usage();
+    // The classic search runs on one thread only.
+    if (threads > 1 && !modern) return Usage();
     const int maxDepth = modern ? kModernMaxDepth : kMaxIterationDepth;
     int depth = modern ? kModernDefaultDepth : 6;
     if (argc > first + 1) return Usage();
@@ -99,7 +116,7 @@ int main(int argc, char** argv) {
         if (*end != '\0' || value < 1 || value > maxDepth) return Usage();
         depth = static_cast<int>(value);
     }
-    if (modern) return ModernBench(depth);
+    if (modern) return ModernBench(depth, threads > 0 ? threads : 1);
     if (!SetUpTablesOnce()) return 1;
     // A fixed time per move, so that a new game does not ask for a level.
     level = 1;

@@ -2,8 +2,9 @@
 // with aspiration windows, a shared transposition table, null-move pruning,
 // late-move reductions, futility, reverse futility, late-move and exchange
 // pruning, the check extension and a quiescence search of captures. Every
-// piece of per-search state lives in one Searcher, so that several can later
-// run side by side on one table.
+// piece of per-search state lives in one Searcher, and several run side by
+// side on one table (lazy SMP): the main one reports and keeps the time, the
+// helpers search the same root and fill the table for it.
 #include "engine/search.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "engine/movegen.h"
 #include "engine/movepick.h"
 #include "engine/see.h"
+#include "engine/threads.h"
 #include "engine/tt.h"
 
 namespace engine {
@@ -135,7 +137,9 @@ struct SharedState {
     std::atomic<int64_t> startNs{0};
     std::atomic<int64_t> softMs{0};  // since the start; 0: none
     std::atomic<int64_t> hardMs{0};
-    std::atomic<uint64_t> nodes{0};
+    // The nodes of every searcher, each adding its own every 1024; on a line
+    // of its own, away from the flags that every searcher reads.
+    alignas(64) std::atomic<uint64_t> nodes{0};
 
     int64_t ElapsedMs() const { return (NowNs() - startNs.load()) / 1000000; }
 };
@@ -161,9 +165,26 @@ struct Frame {
 // Frames below ply 0 stand for moves before the root and stay empty.
 constexpr int kFrameOffset = 4;
 
+// Helpers skip some iterations, each after its own pattern, so that the
+// threads spread over neighbouring depths instead of all searching the same
+// one: helper slots come in groups of blocks of 1, 2, 3, 4 ... depths, each
+// group with every phase, and a helper skips the odd-numbered blocks.
+bool HelperSkipsDepth(int helper, int depth) {
+    int slot = (helper - 1) % 20;
+    int block = 1;
+    while (slot >= 2 * block) {
+        slot -= 2 * block;
+        ++block;
+    }
+    return ((depth + slot) / block) % 2 != 0;
+}
+
 class Searcher {
 public:
-    Searcher(TranspositionTable& tt, SharedState& shared) : tt_(tt), shared_(shared) {
+    // Searcher 0 is the main one: it alone reports, polls the front end and
+    // decides when the search ends.
+    Searcher(TranspositionTable& tt, SharedState& shared, int index)
+        : tt_(tt), shared_(shared), index_(index) {
         history_ = std::make_unique<ButterflyHistory>();
         captureHistory_ = std::make_unique<CaptureHistory>();
         contHistory_ = std::make_unique<ContinuationHistory>();
@@ -182,6 +203,7 @@ public:
                      SearchListener& listener);
 
     uint64_t Nodes() const { return nodes_; }
+    int Index() const { return index_; }
 
     Score QuiesceFrom(const Position& pos, const Params& params, SearchListener& listener) {
         params_ = params;
@@ -214,8 +236,11 @@ private:
     void Report(int depth, int line, Bound bound);
     Move PonderMove();
 
+    void PublishNodes();
+
     TranspositionTable& tt_;
     SharedState& shared_;
+    const int index_;
     Params params_{};
     SearchListener* listener_ = nullptr;
     Position pos_;
@@ -236,6 +261,8 @@ private:
     int selDepth_ = 0;
     int nullMinPly_ = 0;
     uint64_t nodes_ = 0;
+    uint64_t publishedNodes_ = 0;  // of nodes_, added to the shared count
+    uint64_t othersNodes_ = 0;     // the other searchers', as last seen
     uint64_t nodeLimit_ = 0;
     bool stopped_ = false;
     double bestMoveChanges_ = 0;
@@ -258,13 +285,24 @@ int Searcher::Reduction(bool improving, int depth, int moveCount) const {
     return r;
 }
 
+void Searcher::PublishNodes() {
+    const uint64_t total =
+        shared_.nodes.fetch_add(nodes_ - publishedNodes_, std::memory_order_relaxed) + nodes_ -
+        publishedNodes_;
+    publishedNodes_ = nodes_;
+    othersNodes_ = total - nodes_;
+}
+
 void Searcher::CountNode() {
     ++nodes_;
-    if (nodeLimit_ && nodes_ >= nodeLimit_ && !shared_.infinite.load(std::memory_order_relaxed)) {
+    // The node limit counts every thread's nodes, each thread as it last
+    // saw the others' (at most some thousands behind).
+    if (nodeLimit_ && nodes_ + othersNodes_ >= nodeLimit_ &&
+        !shared_.infinite.load(std::memory_order_relaxed)) {
         stopped_ = true;
     }
     if ((nodes_ & 1023) != 0) return;
-    shared_.nodes.store(nodes_, std::memory_order_relaxed);
+    PublishNodes();
     if (shared_.stop.load(std::memory_order_relaxed)) {
         stopped_ = true;
         return;
@@ -275,7 +313,7 @@ void Searcher::CountNode() {
     }
     // The front end reads its input here; it may stop the search or change
     // its limits from inside.
-    if ((nodes_ & 4095) == 0 && listener_->Poll()) stopped_ = true;
+    if (index_ == 0 && (nodes_ & 4095) == 0 && listener_->Poll()) stopped_ = true;
     if (shared_.stop.load(std::memory_order_relaxed)) stopped_ = true;
 }
 
@@ -744,6 +782,7 @@ Score Searcher::Search(int ply, int depth, Score alpha, Score beta, bool cutNode
 }
 
 void Searcher::Report(int depth, int line, Bound bound) {
+    if (index_ > 0) return;
     const RootMove& rm = rootMoves_[line];
     SearchReport report;
     report.depth = depth;
@@ -751,7 +790,7 @@ void Searcher::Report(int depth, int line, Bound bound) {
     report.multiPV = line + 1;
     report.score = rm.score != -kInfinite ? rm.score : rm.previousScore;
     report.bound = bound;
-    report.nodes = nodes_;
+    report.nodes = nodes_ + othersNodes_;
     report.ms = shared_.ElapsedMs();
     report.hashfull = tt_.Hashfull();
     report.pv = rm.pv;
@@ -778,6 +817,8 @@ SearchResult Searcher::Run(const Position& root, const SearchLimits& limits, con
     listener_ = &listener;
     pos_ = root;
     nodes_ = 0;
+    publishedNodes_ = 0;
+    othersNodes_ = 0;
     stopped_ = false;
     nodeLimit_ = limits.nodes;
     bestMoveChanges_ = 0;
@@ -832,6 +873,7 @@ SearchResult Searcher::Run(const Position& root, const SearchLimits& limits, con
 
     for (int depth = 1; depth <= kMaxSearchPly - 2; ++depth) {
         if (depth > maxDepth && !shared_.infinite.load()) break;
+        if (index_ > 0 && depth > 1 && depth < maxDepth && HelperSkipsDepth(index_, depth)) continue;
         rootDepth_ = depth;
         bestMoveChanges_ *= 0.5;
         for (RootMove& rm : rootMoves_) {
@@ -875,6 +917,9 @@ SearchResult Searcher::Run(const Position& root, const SearchLimits& limits, con
         }
         if (Stopped()) break;
         completedDepth = depth;
+        // A helper only fills the table: it reports nothing and runs until
+        // the main searcher's stop.
+        if (index_ > 0) continue;
         for (int line = 0; line < lines; ++line) Report(depth, line, Bound::kExact);
 
         // Time: no new iteration past the soft limit, which stretches while
@@ -906,7 +951,7 @@ SearchResult Searcher::Run(const Position& root, const SearchLimits& limits, con
 
     // An infinite search waits for its stop, even when it has nothing more
     // to search.
-    while (!Stopped() && shared_.infinite.load() && !shared_.stop.load()) {
+    while (index_ == 0 && !Stopped() && shared_.infinite.load() && !shared_.stop.load()) {
         if (listener_->Poll()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -919,8 +964,25 @@ SearchResult Searcher::Run(const Position& root, const SearchLimits& limits, con
     result.depth = completedDepth;
     result.nodes = nodes_;
     result.ms = shared_.ElapsedMs();
-    shared_.nodes.store(nodes_);
+    PublishNodes();
     return result;
+}
+
+// The result of the search: the main searcher's, unless a helper finished
+// a deeper iteration with a score no worse, whose move is then the better
+// informed. Several lines asked for are the main searcher's alone.
+SearchResult PickResult(const std::vector<SearchResult>& results, int multiPV) {
+    SearchResult chosen = results[0];
+    if (multiPV <= 1 && chosen.best != kNoMove) {
+        for (std::size_t i = 1; i < results.size(); ++i) {
+            const SearchResult& r = results[i];
+            if (r.best != kNoMove && r.depth > chosen.depth && r.score >= chosen.score) chosen = r;
+        }
+    }
+    chosen.nodes = 0;
+    for (const SearchResult& r : results) chosen.nodes += r.nodes;
+    chosen.ms = results[0].ms;
+    return chosen;
 }
 
 }  // namespace
@@ -929,13 +991,28 @@ struct Engine::Impl {
     TranspositionTable tt;
     SharedState shared;
     Params params = DefaultParams();
-    std::unique_ptr<Searcher> searcher;
-    // A size asked for while a search runs (from Poll, say) waits for the
-    // next search: the running one still reads the table it has.
+    // searchers[0] runs on the thread that calls Search; each other one on
+    // a thread of the pool.
+    std::vector<std::unique_ptr<Searcher>> searchers;
+    WorkerPool pool;
+    SearchListener silent;  // what the helpers tell, which nobody hears
+    // A size or a thread count asked for while a search runs (from Poll,
+    // say) waits for the next search: the running one still uses what it
+    // has.
     std::atomic<bool> searching{false};
     std::size_t pendingMegabytes = 0;
+    int pendingThreads = 0;
 
-    Impl() : searcher(std::make_unique<Searcher>(tt, shared)) {}
+    Impl() { ApplyThreads(1); }
+
+    void ApplyThreads(int n) {
+        pool.Resize(0);
+        searchers.resize(std::min<std::size_t>(searchers.size(), static_cast<std::size_t>(n)));
+        while (static_cast<int>(searchers.size()) < n) {
+            searchers.push_back(std::make_unique<Searcher>(tt, shared, static_cast<int>(searchers.size())));
+        }
+        pool.Resize(n - 1);
+    }
 };
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
@@ -943,7 +1020,7 @@ Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 Engine::~Engine() = default;
 
 bool Engine::SetHashMegabytes(std::size_t megabytes) {
-    megabytes = std::max<std::size_t>(megabytes, 1);
+    megabytes = std::clamp<std::size_t>(megabytes, 1, kMaxHashMegabytes);
     if (impl_->searching.load()) {
         impl_->pendingMegabytes = megabytes;
         return true;
@@ -953,29 +1030,57 @@ bool Engine::SetHashMegabytes(std::size_t megabytes) {
     return impl_->tt.Resize(megabytes);
 }
 
+std::size_t Engine::HashMegabytes() const { return impl_->tt.Megabytes(); }
+
+void Engine::SetThreads(int n) {
+    n = std::clamp(n, 1, kMaxThreads);
+    if (impl_->searching.load()) {
+        impl_->pendingThreads = n;
+        return;
+    }
+    impl_->pendingThreads = 0;
+    if (n != Threads()) impl_->ApplyThreads(n);
+}
+
+int Engine::Threads() const { return static_cast<int>(impl_->searchers.size()); }
+
 void Engine::NewGame() {
     impl_->tt.Clear();
-    impl_->searcher->ClearHistory();
+    for (auto& searcher : impl_->searchers) searcher->ClearHistory();
 }
 
 SearchResult Engine::Search(const Position& root, const SearchLimits& limits,
                             SearchListener& listener) {
-    if (impl_->pendingMegabytes != 0) {
-        impl_->tt.Resize(impl_->pendingMegabytes);
-        impl_->pendingMegabytes = 0;
+    Impl& impl = *impl_;
+    if (impl.pendingMegabytes != 0) {
+        impl.tt.Resize(impl.pendingMegabytes);
+        impl.pendingMegabytes = 0;
     }
-    SharedState& shared = impl_->shared;
+    if (impl.pendingThreads != 0) {
+        if (impl.pendingThreads != Threads()) impl.ApplyThreads(impl.pendingThreads);
+        impl.pendingThreads = 0;
+    }
+    SharedState& shared = impl.shared;
     shared.startNs.store(NowNs());
     shared.stop.store(false);
     shared.infinite.store(limits.infinite);
     shared.softMs.store(limits.softMs);
     shared.hardMs.store(limits.hardMs);
     shared.nodes.store(0);
-    impl_->tt.NewSearch();
-    impl_->searching.store(true);
-    SearchResult result = impl_->searcher->Run(root, limits, impl_->params, listener);
-    impl_->searching.store(false);
-    return result;
+    impl.tt.NewSearch();
+    impl.searching.store(true);
+
+    std::vector<SearchResult> results(impl.searchers.size());
+    impl.pool.Start([&](int worker) {
+        const int index = worker + 1;
+        results[index] = impl.searchers[index]->Run(root, limits, impl.params, impl.silent);
+    });
+    results[0] = impl.searchers[0]->Run(root, limits, impl.params, listener);
+    // The main searcher has decided: the helpers stop where they are.
+    shared.stop.store(true);
+    impl.pool.Wait();
+    impl.searching.store(false);
+    return PickResult(results, limits.multiPV);
 }
 
 Score Engine::Quiesce(const Position& pos) {

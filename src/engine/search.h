@@ -1,7 +1,7 @@
 // The modern search as the front ends see it: set up a root position (with
 // its game history, for repetitions), search it under limits, hear of its
 // progress through a listener, stop it. One Engine owns the transposition
-// table and the searchers.
+// table, the searchers and the threads they run on.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +61,11 @@ struct SearchResult {
     int64_t ms = 0;
 };
 
+// The most threads and the largest table an Engine takes; larger requests
+// are cut to these.
+constexpr int kMaxThreads = 256;
+constexpr std::size_t kMaxHashMegabytes = std::size_t{1} << 22;
+
 class Engine {
 public:
     Engine();
@@ -72,6 +77,15 @@ public:
     // search. False, with a smaller table in use, when the memory could not
     // be had.
     bool SetHashMegabytes(std::size_t megabytes);
+    // The table's size now, in megabytes (0 when not even one could be had).
+    std::size_t HashMegabytes() const;
+
+    // The number of threads that search (1 to kMaxThreads), in force from
+    // the next search. One thread searches deterministically: the same
+    // position and limits give the same nodes and move. More share the
+    // table; only the calling thread reports and polls the listener.
+    void SetThreads(int n);
+    int Threads() const;
     // A new game: the table and every learned ordering table are cleared.
     void NewGame();
 
