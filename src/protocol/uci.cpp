@@ -62,6 +62,7 @@ struct Settings {
     int variant = 0;  // index into kVariants
     SearchChoice search = SearchChoice::kModern;
     std::size_t hashMegabytes = kDefaultHashMegabytes;
+    int threads = 1;
     int multiPV = 1;
     bool ponder = false;
     bool analyseMode = false;
@@ -114,20 +115,30 @@ Session session;
 // its table is charged to no move.
 std::unique_ptr<engine::Engine> modernEngine;
 
-engine::Engine& ModernEngine() {
-    if (!modernEngine) {
-        modernEngine = std::make_unique<engine::Engine>();
-        modernEngine->SetHashMegabytes(session.settings.hashMegabytes);
-    }
-    return *modernEngine;
-}
-
 void Send(const std::string& line) {
     WriteOutputLine(line);
 }
 
 void SendInfo(const std::string& text) {
     Send("info string " + text);
+}
+
+// Sizes the modern engine's table as the settings say, and tells the GUI
+// when the memory could not be had.
+void ApplyHash(engine::Engine& modern) {
+    if (modern.SetHashMegabytes(session.settings.hashMegabytes)) return;
+    SendInfo("Hash: " + std::to_string(session.settings.hashMegabytes) +
+             " MB could not be had; a table of " + std::to_string(modern.HashMegabytes()) +
+             " MB is in use");
+}
+
+engine::Engine& ModernEngine() {
+    if (!modernEngine) {
+        modernEngine = std::make_unique<engine::Engine>();
+        ApplyHash(*modernEngine);
+        modernEngine->SetThreads(session.settings.threads);
+    }
+    return *modernEngine;
 }
 
 // A text from the input as it may be shown back: printable bytes only, and
@@ -657,6 +668,7 @@ void SendIdentity() {
     Send("option name Hash type spin default " + std::to_string(kDefaultHashMegabytes) +
          " min 1 max " + std::to_string(kMostHashMegabytes));
     Send("option name Clear Hash type button");
+    Send("option name Threads type spin default 1 min 1 max " + std::to_string(engine::kMaxThreads));
     Send("option name Ponder type check default false");
     Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(kMostLines));
     Send("option name Search type combo default modern var modern var classic");
@@ -725,8 +737,12 @@ void SetOption(const std::vector<std::string>& words) {
     if (key == "hash") {
         if (!ReadSpin(value, 1, static_cast<int64_t>(kMostHashMegabytes), number)) return bad();
         settings.hashMegabytes = static_cast<std::size_t>(number);
-        if (modernEngine && !modernEngine->SetHashMegabytes(settings.hashMegabytes))
-            SendInfo("Hash: not that much memory to be had; a smaller table is in use");
+        if (modernEngine) ApplyHash(*modernEngine);
+    } else if (key == "threads") {
+        // The modern search's; the classic one runs on one thread.
+        if (!ReadSpin(value, 1, engine::kMaxThreads, number)) return bad();
+        settings.threads = static_cast<int>(number);
+        if (modernEngine) modernEngine->SetThreads(settings.threads);
     } else if (key == "multipv") {
         if (!ReadSpin(value, 1, kMostLines, number)) return bad();
         settings.multiPV = static_cast<int>(number);

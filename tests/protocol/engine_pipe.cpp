@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,10 @@ bool EnginePipe::Start() {
         close(out[0]);
         close(out[1]);
         if (chdir(folder_.c_str()) != 0) _exit(126);
+        if (addressSpaceLimit_ > 0) {
+            const rlimit limit{addressSpaceLimit_, addressSpaceLimit_};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+        }
         execl(VARNOCHESS_BINARY, VARNOCHESS_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }

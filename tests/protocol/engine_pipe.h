@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +25,10 @@ class EnginePipe {
     EnginePipe& operator=(const EnginePipe&) = delete;
 
     bool Start();
+    // The program started after this may map at most `bytes` of address
+    // space (an rlimit set in the child alone): for tests of memory that
+    // cannot be had.
+    void LimitAddressSpace(std::size_t bytes) { addressSpaceLimit_ = bytes; }
     // Writes the text and a line feed (or the raw bytes, for Write).
     bool Send(const std::string& line);
     bool Write(const std::string& bytes);
@@ -65,4 +71,5 @@ class EnginePipe {
     double startMs_ = 0;
     int pingNumber_ = 1000;
     std::optional<int> status_;
+    std::size_t addressSpaceLimit_ = 0;  // 0: none
 };

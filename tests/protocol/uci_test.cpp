@@ -103,6 +103,7 @@ TEST_F(UciTest, HandshakeNamesTheProgramAndItsOptionsAndWritesNoFile) {
         "option name UCI_Variant type combo default varno var varno var capablanca var gothic",
         "option name Hash type spin default 64 min 1 max ",
         "option name Clear Hash type button",
+        "option name Threads type spin default 1 min 1 max 256",
         "option name Ponder type check default false",
         "option name MultiPV type spin default 1 min 1 max ",
         "option name Search type combo default modern var modern var classic",
@@ -135,7 +136,8 @@ TEST_F(UciTest, BadOptionsAreToldAndChangeNothing) {
         "setoption name Move Overhead value -5",
         "setoption name UCI_Variant value chess",
         "setoption name Search value fast",
-        "setoption name Threads value 4",
+        "setoption name Threads value 0",
+        "setoption name Threads value 257",
         "setoption name NoSuchThing value 1",
         "setoption MultiPV 3",
     };
@@ -486,6 +488,51 @@ TEST_F(UciTest, LongGamesAndNewGames) {
     // A new game and a cleared table leave the engine searching as before.
     Exchange({"ucinewgame", "setoption name Clear Hash", "position startpos"});
     EXPECT_TRUE(Legal("startpos", BestOf(Search("go depth 3").back())));
+}
+
+TEST_F(UciTest, ThreadsSearchTogetherAndEachSearchStaysLegal) {
+    EXPECT_TRUE(Complaints({"setoption name Threads value 4", "position startpos moves e2e4"}).empty());
+    std::vector<std::string> lines = Search("go depth 9");
+    EXPECT_TRUE(Legal("startpos", "e2e4 " + BestOf(lines.back()))) << lines.back();
+    // Stopped early, four threads still give one legal best move.
+    const int before = BestMoves();
+    Exchange({"position startpos moves e2e4"});
+    ASSERT_TRUE(engine.Send("go infinite"));
+    ASSERT_TRUE(engine.WaitForPrefix("info depth 3").has_value());
+    lines = Search("stop");
+    EXPECT_EQ(BestMoves(), before + 1);
+    EXPECT_TRUE(Legal("startpos", "e2e4 " + BestOf(lines.back()))) << lines.back();
+    // Back to one thread.
+    EXPECT_TRUE(Complaints({"setoption name Threads value 1", "position startpos"}).empty());
+    lines = Search("go depth 5");
+    EXPECT_TRUE(Legal("startpos", BestOf(lines.back()))) << lines.back();
+}
+
+TEST(UciSession, ATableTooLargeToHaveIsToldAndASmallerOneServes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    EnginePipe engine;
+    // A gigabyte of address space: a table of four cannot be had.
+    engine.LimitAddressSpace(std::size_t{1} << 30);
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(engine.Send("uci"));
+    ASSERT_TRUE(engine.WaitForLine([](const std::string& line) { return line == "uciok"; }));
+    ASSERT_TRUE(engine.Send("setoption name Hash value 4096"));
+    ASSERT_TRUE(engine.Send("isready"));
+    const std::optional<std::string> told = engine.WaitForPrefix("info string Hash: 4096 MB could not be had");
+    ASSERT_TRUE(told.has_value());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(*told, m, std::regex("a table of (\\d+) MB is in use"))) << *told;
+    const int had = std::stoi(m[1].str());
+    EXPECT_GE(had, 64) << *told;
+    EXPECT_LT(had, 1024) << *told;
+    ASSERT_TRUE(engine.WaitForLine([](const std::string& line) { return line == "readyok"; }));
+    ASSERT_TRUE(engine.Send("position startpos"));
+    ASSERT_TRUE(engine.Send("go depth 6"));
+    EXPECT_TRUE(engine.WaitForPrefix("bestmove", 30000).has_value());
+    ASSERT_TRUE(engine.Send("quit"));
+    EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 TEST(UciSession, QuitOrTheEndOfInputDuringASearchEndsTheProgram) {
