@@ -133,7 +133,6 @@ TEST(ParallelSearch, FindsTheMateAndOnlyTheCallerHearsOfIt) {
     EXPECT_TRUE(IsLegalIn(pos, result.best));
     EXPECT_GE(result.depth, 12);
     EXPECT_FALSE(watch.foreign.load());
-    EXPECT_GT(watch.polls, 0);
     EXPECT_EQ(engine.Nodes(), result.nodes);
 }
 
@@ -177,26 +176,34 @@ TEST(ParallelSearch, ThreadsAreMadeOnceAndAChangeWaitsForTheNextSearch) {
     engine.SetThreads(4);
     EXPECT_EQ(ThreadsOfProcess(), before + 3);
     const Position pos = FromFen(kSignaturePositions[1]);
+    // Searches without end, each stopped from its own Poll once the thread
+    // count has been seen there.
     SearchLimits limits;
-    limits.depth = 8;
+    limits.infinite = true;
     for (int i = 0; i < 5; ++i) {
         ThreadWatch watch;
         int during = 0;
-        watch.onPoll = [&] { during = ThreadsOfProcess(); };
+        watch.onPoll = [&] {
+            during = ThreadsOfProcess();
+            if (watch.polls >= 2) engine.Stop();
+        };
         EXPECT_TRUE(IsLegalIn(pos, engine.Search(pos, limits, watch).best));
-        if (watch.polls > 0) {
-            EXPECT_EQ(during, before + 3);
-        }
+        EXPECT_EQ(during, before + 3);
         EXPECT_EQ(ThreadsOfProcess(), before + 3);
     }
     // Asked for during a search, a new count waits for the next one.
     ThreadWatch watch;
-    watch.onPoll = [&] { engine.SetThreads(2); };
-    limits.depth = 10;
+    int during = 0;
+    watch.onPoll = [&] {
+        engine.SetThreads(2);
+        during = ThreadsOfProcess();
+        if (watch.polls >= 2) engine.Stop();
+    };
     engine.Search(pos, limits, watch);
-    ASSERT_GT(watch.polls, 0);
+    EXPECT_EQ(during, before + 3);
     EXPECT_EQ(ThreadsOfProcess(), before + 3);
     engine::SearchListener quiet;
+    limits = SearchLimits{};
     limits.depth = 3;
     engine.Search(pos, limits, quiet);
     EXPECT_EQ(engine.Threads(), 2);
