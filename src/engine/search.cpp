@@ -210,6 +210,8 @@ public:
         listener_ = &listener;
         pos_ = pos;
         nodes_ = 0;
+        publishedNodes_ = 0;
+        othersNodes_ = 0;
         stopped_ = false;
         nodeLimit_ = 0;
         selDepth_ = 0;
@@ -1090,8 +1092,9 @@ Score Engine::Quiesce(const Position& pos) {
     shared.infinite.store(false);
     shared.softMs.store(0);
     shared.hardMs.store(0);
+    shared.nodes.store(0);
     SearchListener silent;
-    return impl_->searcher->QuiesceFrom(pos, impl_->params, silent);
+    return impl_->searchers[0]->QuiesceFrom(pos, impl_->params, silent);
 }
 
 void Engine::Stop() { impl_->shared.stop.store(true); }
