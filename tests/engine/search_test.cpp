@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/evaluate.h"
@@ -310,15 +311,24 @@ TEST(ModernSearch, DeveloperSwitchesChangeTheSearch) {
     ASSERT_TRUE(engine.GetParameter("NullMove", value));
     EXPECT_EQ(value, 1);
 
-    // Each switch that is off changes what the search visits.
+    // Each technique switched off (or, for those off by default, on)
+    // changes what the search visits, and the default comes back whole.
     engine.SetHashMegabytes(16);
     const uint64_t full = SignatureNodes(engine, 7);
-    for (const char* name : {"NullMove", "LMR", "Futility", "RFP", "LMP", "SEEPrune", "Aspiration",
-                             "CheckExt", "Countermove", "Killers"}) {
+    const std::pair<const char*, int> changes[] = {
+        {"NullMove", 0}, {"LMR", 0},         {"Futility", 0},    {"RFP", 0},
+        {"LMP", 0},      {"SEEPrune", 0},    {"Aspiration", 0},  {"CheckExt", 0},
+        {"Countermove", 0}, {"Killers", 0},  {"ContHistory", 0}, {"IIR", 0},
+        {"Singular", 0}, {"Razor", 0},       {"ProbCut", 1},     {"CheckExtSEE", 1},
+        {"HistoryPrune", 100},
+    };
+    for (const auto& [name, changed] : changes) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(engine.SetParameter(name, 0));
+        int original = 0;
+        ASSERT_TRUE(engine.GetParameter(name, original));
+        ASSERT_TRUE(engine.SetParameter(name, changed));
         EXPECT_NE(SignatureNodes(engine, 7), full);
-        ASSERT_TRUE(engine.SetParameter(name, 1));
+        ASSERT_TRUE(engine.SetParameter(name, original));
     }
     EXPECT_EQ(SignatureNodes(engine, 7), full);
 }
