@@ -313,8 +313,11 @@ TEST(ModernSearch, DeveloperSwitchesChangeTheSearch) {
 
     // Each technique switched off (or, for those off by default, on)
     // changes what the search visits, and the default comes back whole.
+    // Deep enough that the rarer techniques (ProbCut, singular moves) come
+    // into play in these positions.
+    constexpr int kDepth = 10;
     engine.SetHashMegabytes(16);
-    const uint64_t full = SignatureNodes(engine, 7);
+    const uint64_t full = SignatureNodes(engine, kDepth);
     const std::pair<const char*, int> changes[] = {
         {"NullMove", 0}, {"LMR", 0},         {"Futility", 0},    {"RFP", 0},
         {"LMP", 0},      {"SEEPrune", 0},    {"Aspiration", 0},  {"CheckExt", 0},
@@ -327,10 +330,10 @@ TEST(ModernSearch, DeveloperSwitchesChangeTheSearch) {
         int original = 0;
         ASSERT_TRUE(engine.GetParameter(name, original));
         ASSERT_TRUE(engine.SetParameter(name, changed));
-        EXPECT_NE(SignatureNodes(engine, 7), full);
+        EXPECT_NE(SignatureNodes(engine, kDepth), full);
         ASSERT_TRUE(engine.SetParameter(name, original));
     }
-    EXPECT_EQ(SignatureNodes(engine, 7), full);
+    EXPECT_EQ(SignatureNodes(engine, kDepth), full);
 }
 
 // The quiescence score a tuning tool sorts positions by: the static score
