@@ -874,8 +874,11 @@ SearchResult Searcher::Run(const Position& root, const SearchLimits& limits, con
     int stableIterations = 0;
 
     for (int depth = 1; depth <= kMaxSearchPly - 2; ++depth) {
-        if (depth > maxDepth && !shared_.infinite.load()) break;
-        if (index_ > 0 && depth > 1 && depth < maxDepth && HelperSkipsDepth(index_, depth)) continue;
+        // Helpers go past the depth limit: until the main searcher has
+        // finished its last iteration, what they find deeper still fills
+        // the table for it, and an idle thread would find nothing.
+        if (index_ == 0 && depth > maxDepth && !shared_.infinite.load()) break;
+        if (index_ > 0 && depth > 1 && HelperSkipsDepth(index_, depth)) continue;
         rootDepth_ = depth;
         bestMoveChanges_ *= 0.5;
         for (RootMove& rm : rootMoves_) {
