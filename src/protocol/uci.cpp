@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -65,7 +64,7 @@ struct Settings {
     int threads = 1;
     int multiPV = 1;
     bool ponder = false;
-    bool analyseMode = false;
+    bool analyseMode = false;  // kept; the search is the same in analysis
     int moveOverheadMs = kDefaultOverheadMs;
 };
 
@@ -84,7 +83,6 @@ struct GoRequest {
 
 // The running search, as the input read during it changes it.
 struct Running {
-    bool active = false;
     bool stop = false;       // "stop" or "quit" came
     bool pondering = false;  // between "go ponder" and "ponderhit"
     bool infinite = false;   // "go infinite": only "stop" ends it
@@ -874,7 +872,6 @@ void Go(const std::vector<std::string>& words) {
     ReadGo(words, go);
     Running& running = session.running;
     running = Running{};
-    running.active = true;
     running.infinite = go.infinite;
     running.pondering = go.ponder;
 
@@ -886,17 +883,12 @@ void Go(const std::vector<std::string>& words) {
              (session.root.InCheck() ? "mate 0" : "cp 0"));
         AwaitStopIfEndless();
         Send("bestmove 0000");
-        running.active = false;
         return;
     }
     running.startMs = Now();
-    if (session.settings.search == SearchChoice::kClassic && SearchClassic(go)) {
-        running.active = false;
-        return;
-    }
+    if (session.settings.search == SearchChoice::kClassic && SearchClassic(go)) return;
     running.classic = false;
     SearchModern(go, SearchMovesOf(go));
-    running.active = false;
 }
 
 void Handle(const std::string& line) {
