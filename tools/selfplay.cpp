@@ -18,12 +18,14 @@
 //
 // Output: one line a position, "FEN;result" with the result from White's
 // view (1, 0.5 or 0). The random plies are not written, nor any position in
-// check (its score says little about the game). A summary goes to stderr.
+// check (its score says little about the game). A summary goes to stderr:
+// the results, and how many games ended each way.
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
     std::mutex lock;  // guards the file and the tallies below
     long long positions = 0;
     int results[3] = {0, 0, 0};  // Black wins, draws, White wins
+    std::map<std::string, int> endings;  // how the games ended, by name
     const auto start = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
                 for (const std::string& fen : game.fens) std::fprintf(out, "%s;%s\n", fen.c_str(), label);
                 positions += static_cast<long long>(game.fens.size());
                 ++results[game.white + 1];
+                ++endings[game.end];
                 const int done = results[0] + results[1] + results[2];
                 if (done % 500 == 0) {
                     std::fprintf(stderr, "%d games, %lld positions, %.0f s\n", done, positions, seconds());
@@ -198,6 +202,9 @@ int main(int argc, char** argv) {
                  opt.depth ? ("depth " + std::to_string(opt.depth)).c_str()
                            : (std::to_string(opt.nodes) + " nodes").c_str(),
                  opt.threads);
+    std::string ends;
+    for (const auto& [how, count] : endings) ends += (ends.empty() ? "" : ", ") + how + " " + std::to_string(count);
+    std::fprintf(stderr, "endings: %s\n", ends.c_str());
     if (!written) {
         std::fprintf(stderr, "%s could not be written whole\n", opt.out.c_str());
         return 1;
