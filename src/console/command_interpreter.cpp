@@ -10,6 +10,7 @@
 #include "console/board_display.h"
 #include "console/board_editor.h"
 #include "console/clock.h"
+#include "console/computer_move.h"
 #include "console/game_files.h"
 #include "console/input_end.h"
 #include "console/levels.h"
@@ -153,7 +154,7 @@ void CommandBoth() {
     // in a game still going on; its time starts now, not at the last move.
     if (!flags.gameOver && GameSideToMove() == opponent) {
         StartComputersTime();
-        ChooseComputerMove(opponent, 1);
+        PlayComputerMove(opponent);
     }
     command.done = 1;
 }
@@ -298,7 +299,7 @@ void ShowUnknownWord(const char* word) {
 }  // namespace
 
 void PlayMatchMove() {
-    if (GameSideToMove() == opponent) ChooseComputerMove(opponent, 1);
+    if (GameSideToMove() == opponent) PlayComputerMove(opponent);
     if (flags.force && GameSideToMove() == computer) {
         computer = opponent;
         opponent = opposite[computer];
@@ -318,8 +319,11 @@ void AwaitCommand() {
     }
 
     // Keys already typed (the one that stopped the computer's move) begin
-    // the human's word at once: no thinking to wait for first.
-    if (hintMove != 0 && !flags.easy && !KeysTypedAhead()) ThinkOnHumansTime();
+    // the human's word at once: no thinking to wait for first. Only the
+    // classic search thinks on the human's time.
+    if (consoleSearch == ConsoleSearch::kClassic && hintMove != 0 && !flags.easy &&
+        !KeysTypedAhead())
+        ThinkOnHumansTime();
 
     while (!command.done && !flags.quit) {
         PromptMove();

@@ -8,6 +8,7 @@
 #include "console/announce.h"
 #include "console/board_display.h"
 #include "console/clock.h"
+#include "console/computer_move.h"
 #include "console/levels.h"
 #include "console/players.h"
 #include "console/screen_redraw.h"
@@ -18,6 +19,7 @@
 
 void StartNewGame() {
     ResetGameState();
+    ForgetComputerGame();
     opponent = kWhite;
     firstMover = kWhite;
     lastElapsed = 0;

@@ -10,7 +10,8 @@
 #include "platform/standard_output.h"
 
 const char* const kHelpText =
-    "Usage: varnochess [-a|+a] [-h|+h] [-xNUMBER] [SECONDS | MOVES MINUTES]\n"
+    "Usage: varnochess [-a|+a] [-h|+h] [-xNUMBER] [--search classic|modern]\n"
+    "                  [SECONDS | MOVES MINUTES]\n"
     "       varnochess -t\n"
     "       varnochess --help | --version\n"
     "Chess on a 10x8 board with the cardinal and the marshal, against the\n"
@@ -22,6 +23,10 @@ const char* const kHelpText =
     "  +h          play with the transposition table (the default)\n"
     "  -t          create hash.dat if needed, report on it, fill it and leave\n"
     "  -xNUMBER    set the evaluation window xwndw to NUMBER\n"
+    "  --search classic|modern\n"
+    "              the search the computer plays with: the classic one (the\n"
+    "              console's default) or the modern engine (the default under\n"
+    "              a chess GUI, where the engine's Search option also picks it)\n"
     "  --help      print this help and leave\n"
     "  --version   print the version and leave\n"
     "\n"
@@ -39,6 +44,11 @@ const char* const kLicenceText =
 
 bool AnswerInfoRequest(int argc, char** argv) {
     for (int i = 1; i < argc && (argv[i][0] == '-' || argv[i][0] == '+'); ++i) {
+        // The word after --search is its value, not the end of the options.
+        if (std::strcmp(argv[i], "--search") == 0 && i + 1 < argc) {
+            ++i;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0) {
             WriteStandardOutput(kHelpText);
             return true;
@@ -88,6 +98,18 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     CommandLine line;
     int i = 1;
     while (i < argc && (argv[i][0] == '-' || argv[i][0] == '+')) {
+        if (std::strcmp(argv[i], "--search") == 0) {
+            const char* name = i + 1 < argc ? argv[i + 1] : "";
+            if (std::strcmp(name, "classic") == 0) {
+                line.search = SearchOption::kClassic;
+            } else if (std::strcmp(name, "modern") == 0) {
+                line.search = SearchOption::kModern;
+            } else {
+                return Refused(line);
+            }
+            i += 2;
+            continue;
+        }
         const bool minus = argv[i][0] == '-';
         switch (argv[i][1]) {
             case 'a':

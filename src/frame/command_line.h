@@ -1,8 +1,14 @@
-// The command line: options first (-a/+a, -h/+h, -t, -xNUMBER), then one
-// number (seconds per move) or two (moves and minutes of a time control).
+// The command line: options first (-a/+a, -h/+h, -t, -xNUMBER, --search
+// NAME), then one number (seconds per move) or two (moves and minutes of a
+// time control).
 #pragma once
 
 #include <cstdint>
+
+// "--search classic" or "--search modern": the search the computer plays
+// with. The console plays the classic one unless told otherwise, the xboard
+// protocol the modern one.
+enum class SearchOption { kNotGiven, kClassic, kModern };
 
 struct CommandLine {
     int16_t easy = 1;           // -a turns thinking on the human's time on
@@ -10,6 +16,7 @@ struct CommandLine {
     bool xGiven = false;        // an x option was read
     int16_t xValue = 0;         // the number after its letter (the last x counts)
     bool maintainFile = false;  // -t: maintain the transposition file and leave
+    SearchOption search = SearchOption::kNotGiven;  // the last --search counts
     int numberCount = 0;        // arguments left after the options
     int16_t numbers[2] = {0, 0};
     bool refused = false;       // the line asks for nothing the program has: it must not start

@@ -4,6 +4,7 @@
 #include "board/move_tables.h"
 #include "console/clock.h"
 #include "console/command_interpreter.h"
+#include "console/computer_move.h"
 #include "console/game_files.h"
 #include "console/new_game.h"
 #include "console/players.h"
@@ -49,7 +50,7 @@ int RunProgram(int argc, char** argv) {
         if (TakeFirstLineIf("xboard")) {
             InitDistanceTables();
             BuildMoveTables();
-            return RunXboardProtocol();
+            return RunXboardProtocol(line.search != SearchOption::kClassic);
         }
         if (TakeFirstLineIf("uci")) {
             InitDistanceTables();
@@ -75,6 +76,8 @@ int RunProgram(int argc, char** argv) {
     flags.easy = line.easy;
     flags.hash = line.hash;
     if (line.xGiven) ev.xwndw = line.xValue;
+    consoleSearch =
+        line.search == SearchOption::kModern ? ConsoleSearch::kModern : ConsoleSearch::kClassic;
     OpenTransFile();
 
     // The human's turn, or the computer's move for the human's side in a
@@ -88,7 +91,7 @@ int RunProgram(int argc, char** argv) {
             AwaitCommand();
         }
         if (!flags.quit && !flags.gameOver && !flags.force && GameSideToMove() == computer)
-            ChooseComputerMove(computer, 1);
+            PlayComputerMove(computer);
     } while (!flags.quit);
     CloseTransFile();
     return ExitProgram();

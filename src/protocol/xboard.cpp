@@ -1,9 +1,11 @@
 #include "protocol/xboard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,11 +15,14 @@
 #include "board/flags.h"
 #include "board/make_move.h"
 #include "board/notation.h"
+#include "engine/movegen.h"
+#include "engine/search.h"
 #include "frame/version.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/line_output.h"
 #include "protocol/classic_lines.h"
+#include "protocol/modern_game.h"
 #include "protocol/protocol_game.h"
 #include "protocol/time_manager.h"
 #include "protocol/xboard_letters.h"
@@ -40,6 +45,13 @@ constexpr const char* kVarnoSetup =
     "rnbaqkcbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBAQKCBNR w KQkq - 0 1";
 
 enum class Activity { kIdle, kThinking, kPondering, kAnalysing };
+
+// Which engine searches: the modern one unless the user picks the classic
+// one with the Search option.
+enum class SearchChoice { kModern, kClassic };
+
+// The modern engine's table, in megabytes, until "memory" says otherwise.
+constexpr std::size_t kDefaultHashMegabytes = 64;
 
 struct Session {
     bool quit = false;
@@ -83,7 +95,7 @@ struct Session {
     // are kept until the engine next thinks.
     std::optional<int64_t> engineClockMs;
     std::optional<int64_t> opponentClockMs;
-    int16_t depthCap = 0;  // "sd"; 0 when none
+    int32_t depthCap = 0;  // "sd"; 0 when none
     int32_t budget = 1;
     int32_t hardLimit = 1;
     int64_t moveStartMs = 0;
@@ -98,9 +110,35 @@ struct Session {
     Square rootFrom = 0;
     Square rootTo = 0;
     PieceKind rootPromotion = kNone;
+
+    SearchChoice search = SearchChoice::kModern;
+    std::size_t hashMegabytes = kDefaultHashMegabytes;
+    // The reply the modern engine expects to its last move (it thinks on
+    // the opponent's time about it, and "hint" names it); kNoMove when none.
+    engine::Move modernHint = engine::kNoMove;
+    // The reply a running modern search on the opponent's time assumes.
+    engine::Move modernPonderMove = engine::kNoMove;
+    // For "." during a modern analysis: the root move in hand, its number,
+    // the depth, and how many legal moves the root has.
+    engine::Move modernRootMove = engine::kNoMove;
+    int modernRootNumber = 0;
+    int modernRootDepth = 0;
+    int modernRootMoves = 0;
 };
 
 Session session;
+
+// The modern engine, made when it is first wanted: a session that only ever
+// plays the classic search never takes the memory of its table.
+std::unique_ptr<engine::Engine> modernEngine;
+
+engine::Engine& ModernEngine() {
+    if (!modernEngine) {
+        modernEngine = std::make_unique<engine::Engine>();
+        modernEngine->SetHashMegabytes(session.hashMegabytes);
+    }
+    return *modernEngine;
+}
 
 int64_t Now() {
     return MonotonicMilliseconds();
@@ -210,7 +248,9 @@ void DropSearch() {
 }
 
 void ApplyDepthCap() {
-    depthLimit = session.depthCap > 0 ? session.depthCap : kMaxIterationDepth;
+    depthLimit = session.depthCap > 0 && session.depthCap < kMaxIterationDepth
+                     ? static_cast<int16_t>(session.depthCap)
+                     : kMaxIterationDepth;
 }
 
 // ---- The front end the search talks to ----
@@ -260,7 +300,13 @@ void SendThinking(int16_t score, const Move* line, char) {
     Send(std::string(full) + pv);
 }
 
+void SendModernStatus();
+
 void SendStatus() {
+    if (session.search == SearchChoice::kModern) {
+        SendModernStatus();
+        return;
+    }
     const int total = plyStart[2] - plyStart[1];
     int left = total - (session.rootIndex - plyStart[1]) - 1;
     if (left < 0) left = 0;
@@ -276,9 +322,17 @@ void SendStatus() {
 // opponent's time or of an analysis, since they leave the position alone.
 bool CarriedOutDuringSearch(const std::string& line);
 
+// The modern search on the opponent's time, told that the reply it assumed
+// has come: true when `line` is that reply, which is then played, and the
+// search goes on as the search of the engine's move.
+bool TakePonderHit(const std::string& line);
+// The opponent's move, played on the game's board.
+void UserMove(const std::string& text);
+
 // A line that came while the search was running.
 void TakeLineDuringSearch(const std::string& line) {
     const std::string word = FirstWord(line);
+    if (session.activity == Activity::kPondering && TakePonderHit(line)) return;
     if (session.activity == Activity::kThinking) {
         if (word == "?") {
             flags.timeUp = 1;
@@ -298,21 +352,12 @@ void TakeLineDuringSearch(const std::string& line) {
     session.interrupted = true;
 }
 
-void CheckProtocolClock(int16_t mode) {
+// Reads the lines that have come while a search runs, at most once a
+// millisecond, until one of them stops the search. Either engine's search
+// comes here: the classic one from its clock check, the modern one from its
+// listener's poll.
+void ReadInputDuringSearch() {
     const int64_t now = Now();
-    moveElapsed = static_cast<int32_t>(now - session.moveStartMs);
-    if (moveElapsed < 0) moveElapsed = 0;
-    if (mode == 1) {
-        session.moveStartMs = now;
-        return;
-    }
-    nextClockCheck = nodeCount + kClockCheckInterval;
-    // The first iteration is never cut short by time.
-    if (session.activity == Activity::kThinking && iterationDepth > 1 &&
-        (moveElapsed > static_cast<int64_t>(moveBudget) + budgetExtension ||
-         moveElapsed > session.hardLimit)) {
-        flags.timeUp = 1;
-    }
     if (now == session.lastPollMs) return;
     session.lastPollMs = now;
     while (!flags.timeUp && InputLineWaiting()) {
@@ -330,6 +375,24 @@ void CheckProtocolClock(int16_t mode) {
     }
 }
 
+void CheckProtocolClock(int16_t mode) {
+    const int64_t now = Now();
+    moveElapsed = static_cast<int32_t>(now - session.moveStartMs);
+    if (moveElapsed < 0) moveElapsed = 0;
+    if (mode == 1) {
+        session.moveStartMs = now;
+        return;
+    }
+    nextClockCheck = nodeCount + kClockCheckInterval;
+    // The first iteration is never cut short by time.
+    if (session.activity == Activity::kThinking && iterationDepth > 1 &&
+        (moveElapsed > static_cast<int64_t>(moveBudget) + budgetExtension ||
+         moveElapsed > session.hardLimit)) {
+        flags.timeUp = 1;
+    }
+    ReadInputDuringSearch();
+}
+
 void AnnounceProtocolMove() {
     if (session.discardMove || moveText1[0] == '\0') return;
     const MoveNode node = *rootMove;
@@ -337,13 +400,18 @@ void AnnounceProtocolMove() {
     NoteGameMove(node);
 }
 
-// The engine's own clock, for the games where XBoard sends no "time".
-void ChargeProtocolMove(Side side) {
-    if (session.discardMove) return;
-    session.clockMs[side] -= moveElapsed;
+// The engine's own clock, for the games where XBoard sends no "time": a
+// move of `elapsedMs` just recorded for `side`.
+void ChargeClock(Side side, int64_t elapsedMs) {
+    session.clockMs[side] -= elapsedMs;
     session.clockMs[side] += session.control.incrementMs;
     const int32_t mps = session.control.movesPerPeriod;
     if (mps > 0 && CountMovesOf(side) % mps == 0) session.clockMs[side] += session.control.periodMs;
+}
+
+void ChargeProtocolMove(Side side) {
+    if (session.discardMove) return;
+    ChargeClock(side, moveElapsed);
 }
 
 const FrontEnd protocolFrontEnd = {
@@ -382,12 +450,20 @@ void TakeGivenClocks() {
     session.opponentClockMs.reset();
 }
 
+// The time the next move of `side` may take, from its clock as it stands.
+MoveAllowance AllowanceNow(Side side) {
+    const int32_t mps = session.control.movesPerPeriod;
+    const int32_t movesLeft = mps > 0 ? mps - CountMovesOf(side) % mps : 0;
+    return AllowanceFor(session.control, session.clockMs[side], movesLeft);
+}
+
 void StartPosition(const char* fen) {
     std::string error;
     StartGameFrom(fen, error);
     session.gameOver = false;
     session.noGame = false;
     hintMove = kOpeningHint;
+    session.modernHint = engine::kNoMove;
     DropSearch();
 }
 
@@ -405,6 +481,8 @@ void NewGame() {
     session.control.perMoveMs = 0;
     session.newGameWait = true;
     ResetClocks();
+    // The modern engine forgets the last game's table and orderings.
+    if (modernEngine) modernEngine->NewGame();
 }
 
 void Think() {
@@ -421,9 +499,7 @@ void Think() {
     flags.gameOver = 0;
     flags.easy = session.ponder ? 0 : 1;
     ApplyDepthCap();
-    const int32_t mps = session.control.movesPerPeriod;
-    const int32_t movesLeft = mps > 0 ? mps - CountMovesOf(side) % mps : 0;
-    const MoveAllowance allowance = AllowanceFor(session.control, session.clockMs[side], movesLeft);
+    const MoveAllowance allowance = AllowanceNow(side);
     session.budget = allowance.budget;
     session.hardLimit = allowance.hardLimit;
     session.discardMove = false;
@@ -534,13 +610,259 @@ void Analyse() {
     if (session.interrupted) session.analysisDone = false;
 }
 
+// ---- The modern engine ----
+//
+// The same session drives it: the same rules for the input during a search
+// (read in the listener's poll), the same clocks and allowances, the same
+// game on the classic board, which judges the moves. What differs is that
+// the modern engine is given a position of its own for every search, and
+// that a search on the opponent's time whose reply comes goes on as the
+// search of the engine's move, with the time then allowed.
+
+PieceKind PromotionOf(engine::Move move) {
+    return engine::KindOf(move) == engine::kPromotion ? ClassicKindOf(engine::PromotionType(move))
+                                                      : kNone;
+}
+
+// Whether `move` can be played in `position`.
+bool IsPlayable(const engine::Position& position, engine::Move move) {
+    return move != engine::kNoMove && move != engine::kNullMove && position.IsPseudoLegal(move) &&
+           position.IsLegal(move);
+}
+
+int ModernDepthCap() {
+    return session.depthCap > 0 ? std::min<int32_t>(session.depthCap, engine::kMaxSearchPly) : 0;
+}
+
+// A move's limits for the modern engine. As the classic search does, it
+// starts no iteration past half the budget; it stops at once at the hard
+// limit.
+void SetMoveLimits(const MoveAllowance& allowance, engine::SearchLimits& limits) {
+    limits.softMs = std::max<int64_t>(allowance.budget / 2, 1);
+    limits.hardMs = std::max<int64_t>(allowance.hardLimit, 1);
+}
+
+void SendModernThinking(const engine::SearchReport& report) {
+    if (!flags.post || session.activity == Activity::kIdle) return;
+    // Lines that failed high or low on the way are bounds, not scores: the
+    // line that settles the iteration follows them.
+    if (report.bound != engine::Bound::kExact || report.multiPV != 1 || report.pv.empty()) return;
+    const std::string prefix =
+        session.activity == Activity::kPondering ? session.ponderText : std::string();
+    // A line like the last in depth, score and moves is not sent again.
+    engine::SearchReport bare = report;
+    bare.ms = 0;
+    bare.nodes = 0;
+    const std::string key = ThinkingLineOf(bare, prefix);
+    if (key == session.lastThinking) return;
+    session.lastThinking = key;
+    Send(ThinkingLineOf(report, prefix));
+}
+
+void SendModernStatus() {
+    if (!modernEngine || session.activity != Activity::kAnalysing) return;
+    const int total = session.modernRootMoves;
+    const int left = std::max(total - session.modernRootNumber, 0);
+    char text[160];
+    std::snprintf(text, sizeof text, "stat01: %lld %llu %d %d %d %s",
+                  static_cast<long long>(modernEngine->ElapsedMs() / 10),
+                  static_cast<unsigned long long>(modernEngine->Nodes()), session.modernRootDepth,
+                  left, total,
+                  session.modernRootMove != engine::kNoMove
+                      ? ModernMoveToXboard(session.modernRootMove).c_str()
+                      : "");
+    Send(text);
+}
+
+class ProtocolListener : public engine::SearchListener {
+public:
+    void OnReport(const engine::SearchReport& report) override { SendModernThinking(report); }
+    void OnRootMove(int depth, engine::Move move, int number, int64_t) override {
+        session.modernRootDepth = depth;
+        session.modernRootMove = move;
+        session.modernRootNumber = number;
+    }
+    bool Poll() override {
+        ReadInputDuringSearch();
+        return flags.timeUp != 0;
+    }
+};
+
+engine::SearchResult RunModernSearch(const engine::Position& root, const engine::SearchLimits& limits) {
+    flags.timeUp = 0;
+    session.lastThinking.clear();
+    session.lastPollMs = 0;
+    engine::MoveList legal;
+    engine::GenerateLegal(root, legal);
+    session.modernRootMoves = legal.size;
+    session.modernRootMove = engine::kNoMove;
+    session.modernRootNumber = 0;
+    session.modernRootDepth = 0;
+    ProtocolListener listener;
+    return ModernEngine().Search(root, limits, listener);
+}
+
+// The modern engine's move, found: played, sent and charged, unless a
+// command during the search wants no move.
+void PlayModernMove(const engine::SearchResult& result) {
+    session.activity = Activity::kIdle;
+    session.ponderMove = 0;
+    session.ponderDone = false;
+    if (session.discardMove) {
+        session.discardMove = false;
+        DropSearch();
+        return;
+    }
+    MoveNode node{};
+    if (!ClassicMoveFor(result.best, node)) {
+        // No move to play: the game is over by rule.
+        const GameEnd end = JudgeGame();
+        Send(end == GameEnd::kNotOver ? std::string("resign") : std::string(ResultText(end)));
+        session.gameOver = true;
+        return;
+    }
+    const Side side = protocolGame.toMove;
+    Send("move " + MoveToXboard(node.from, node.to, PromotionOf(node)));
+    PlayGameMove(node);
+    ChargeClock(side, std::max<int64_t>(Now() - session.moveStartMs, 0));
+    session.modernHint = result.ponder;
+    SendResultIfOver();
+}
+
+// The modern engine's position of the game. The classic board took every
+// move of it, so a refusal here is a fault of one of the two engines: it is
+// told, and the classic search then plays on.
+bool ModernGamePosition(engine::Position& position) {
+    if (ReplayGame(position)) return true;
+    Send("tellusererror The modern search cannot set up this game; the classic search plays on");
+    session.search = SearchChoice::kClassic;
+    DropSearch();
+    return false;
+}
+
+void ThinkModern() {
+    session.replyExpected = false;
+    session.ponderResumable = false;
+    session.newGameWait = false;
+    engine::Position root;
+    if (!ModernGamePosition(root)) return;
+    TakeGivenClocks();
+    engine::SearchLimits limits;
+    SetMoveLimits(AllowanceNow(session.engineSide), limits);
+    limits.depth = ModernDepthCap();
+    session.discardMove = false;
+    session.activity = Activity::kThinking;
+    session.moveStartMs = Now();
+    PlayModernMove(RunModernSearch(root, limits));
+}
+
+// Thinks on the opponent's time about the position after the reply the
+// last search expected. The search runs until a command stops it, or until
+// that reply comes and it turns into the search of the engine's move.
+void PonderModern() {
+    session.ponderDone = true;
+    session.interrupted = false;
+    const engine::Move guess = session.modernHint;
+    engine::Position root;
+    if (guess == engine::kNoMove || !ModernGamePosition(root) || !IsPlayable(root, guess)) return;
+    session.ponderText = ModernMoveToXboard(guess);
+    root.DoMove(guess);
+    engine::SearchLimits limits;
+    limits.infinite = true;
+    limits.depth = ModernDepthCap();
+    session.modernPonderMove = guess;
+    session.activity = Activity::kPondering;
+    session.moveStartMs = Now();
+    const engine::SearchResult result = RunModernSearch(root, limits);
+    session.modernPonderMove = engine::kNoMove;
+    if (session.activity == Activity::kThinking) {
+        PlayModernMove(result);
+        return;
+    }
+    session.activity = Activity::kIdle;
+    // Cut short by a command that left the position alone, the search starts
+    // again after it (the table keeps what it found).
+    if (session.interrupted && !session.pending.empty()) session.ponderDone = false;
+}
+
+bool TakePonderHit(const std::string& line) {
+    if (session.modernPonderMove == engine::kNoMove) return false;
+    const std::vector<std::string> words = Words(line);
+    std::string text;
+    if (words.size() == 2 && words[0] == "usermove") {
+        text = words[1];
+    } else if (words.size() == 1) {
+        text = words[0];
+    } else {
+        return false;
+    }
+    Square from = 0;
+    Square to = 0;
+    PieceKind promotion = kNone;
+    const engine::Move guess = session.modernPonderMove;
+    if (!ReadXboardMove(text, from, to, promotion) || from != engine::FromSquare(guess) ||
+        to != engine::ToSquare(guess) || promotion != PromotionOf(guess)) {
+        return false;
+    }
+    session.modernPonderMove = engine::kNoMove;
+    const std::size_t played = protocolGame.moves.size();
+    UserMove(text);
+    session.activity = Activity::kThinking;
+    if (protocolGame.moves.size() == played || session.gameOver) {
+        // Refused, or the reply ended the game: there is no move to make.
+        session.discardMove = true;
+        flags.timeUp = 1;
+        return true;
+    }
+    session.discardMove = false;
+    TakeGivenClocks();
+    engine::SearchLimits limits;
+    SetMoveLimits(AllowanceNow(session.engineSide), limits);
+    session.moveStartMs = Now();
+    ModernEngine().SetTimeLimits(limits.softMs, limits.hardMs);
+    return true;
+}
+
+void AnalyseModern() {
+    session.analysisDone = true;
+    session.interrupted = false;
+    if (JudgeGame() != GameEnd::kNotOver) return;
+    engine::Position root;
+    if (!ModernGamePosition(root)) return;
+    engine::SearchLimits limits;
+    limits.infinite = true;
+    limits.depth = ModernDepthCap();
+    session.activity = Activity::kAnalysing;
+    session.moveStartMs = Now();
+    RunModernSearch(root, limits);
+    session.activity = Activity::kIdle;
+    // Cut short by a command, the analysis starts again after it.
+    if (session.interrupted) session.analysisDone = false;
+}
+
+// A developer's switch of the modern engine, for matches that weigh one of
+// its techniques: false when the engine knows no such name.
+template <typename SearchEngine>
+bool PassParameter(SearchEngine& searcher, const std::string& name, int value) {
+    if constexpr (requires { searcher.SetParameter(name, value); }) {
+        return searcher.SetParameter(name, value);
+    } else {
+        return false;
+    }
+}
+
 // ---- Commands ----
 
 void SendFeatures() {
     Send("feature done=0");
+    // The search to play with, which XBoard offers among the engine's
+    // settings; the star marks the one in use.
+    Send(session.search == SearchChoice::kModern
+             ? "feature option=\"Search -combo *modern /// classic\""
+             : "feature option=\"Search -combo modern /// *classic\"");
     Send(std::string("feature myname=\"varnochess ") + kProgramVersion +
          "\" setboard=1 usermove=1 ping=1 playother=1 sigint=0 sigterm=0 san=0 time=1 colors=0 "
-         "reuse=1 analyze=1 draw=0 nps=0 variants=\"varno,capablanca,gothic\" done=1");
+         "reuse=1 analyze=1 draw=0 nps=0 memory=1 variants=\"varno,capablanca,gothic\" done=1");
 }
 
 void UserMove(const std::string& text) {
@@ -585,6 +907,7 @@ void Variant(const std::string& name) {
 void SetBoard(const std::string& fen) {
     std::string error;
     hintMove = 0;
+    session.modernHint = engine::kNoMove;
     DropSearch();
     if (!StartGameFrom(FenFromXboard(fen), error)) {
         Send("tellusererror Illegal position");
@@ -602,11 +925,19 @@ void TakeBack(std::size_t plies, const std::string& word) {
     }
     TakeBackMoves(plies);
     hintMove = 0;
+    session.modernHint = engine::kNoMove;
     DropSearch();
     JudgeQuietly();
 }
 
 void Hint() {
+    if (session.search == SearchChoice::kModern) {
+        if (session.noGame) return;
+        engine::Position position;
+        if (ReplayGame(position) && IsPlayable(position, session.modernHint))
+            Send("Hint: " + ModernMoveToXboard(session.modernHint));
+        return;
+    }
     if (session.noGame || hintMove == 0) return;
     MoveNode node{};
     const Square from = static_cast<Square>(hintMove >> 8);
@@ -636,8 +967,49 @@ bool SecondsPerMove(const std::string& text) {
 bool DepthCap(const std::string& text) {
     int64_t depth = 0;
     if (!ReadInteger(text, depth) || depth < 1) return false;
-    session.depthCap = static_cast<int16_t>(depth < kMaxIterationDepth ? depth : kMaxIterationDepth);
+    // Each engine caps it at its own deepest iteration.
+    session.depthCap = static_cast<int32_t>(depth < engine::kMaxSearchPly ? depth : engine::kMaxSearchPly);
     return true;
+}
+
+// "memory N": the modern engine's table in megabytes, from its next search.
+bool Memory(const std::string& text) {
+    int64_t megabytes = 0;
+    if (!ReadInteger(text, megabytes) || megabytes < 1) return false;
+    session.hashMegabytes = static_cast<std::size_t>(megabytes);
+    if (modernEngine) modernEngine->SetHashMegabytes(session.hashMegabytes);
+    return true;
+}
+
+// "option NAME=VALUE": the Search option, which picks the engine, and, for
+// match testing, any switch the modern engine's SetParameter knows.
+void SetOption(const std::string& line) {
+    const std::string setting = Rest(line);
+    const std::size_t equals = setting.find('=');
+    const std::string name = setting.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : setting.substr(equals + 1);
+    if (name == "Search") {
+        SearchChoice choice;
+        if (value == "modern") {
+            choice = SearchChoice::kModern;
+        } else if (value == "classic") {
+            choice = SearchChoice::kClassic;
+        } else {
+            Send("Error (bad parameters): " + Shown(line));
+            return;
+        }
+        // What either engine kept for a continuation belongs to it alone.
+        session.search = choice;
+        session.modernHint = engine::kNoMove;
+        DropSearch();
+        return;
+    }
+    int64_t number = 0;
+    if (equals == std::string::npos || !ReadInteger(value, number)) {
+        Send("Error (bad parameters): " + Shown(line));
+    } else if (!PassParameter(ModernEngine(), name, static_cast<int>(number))) {
+        Send("Error (unknown option): " + Shown(name));
+    }
 }
 
 // "time" and "otim": the clocks of the engine and of its opponent, in
@@ -689,7 +1061,8 @@ bool CarriedOutDuringSearch(const std::string& line) {
         Send("");
         return true;
     }
-    return IsOneOf(word, {"random", "computer", "name", "rating", "accepted", "rejected", "memory",
+    if (word == "memory" && words.size() == 2) return Memory(words[1]);
+    return IsOneOf(word, {"random", "computer", "name", "rating", "accepted", "rejected",
                           "cores", "draw", "white", "black", "xboard"});
 }
 
@@ -746,8 +1119,10 @@ void Handle(const std::string& line) {
         bad = words.size() != 2 || !SecondsPerMove(words[1]);
     } else if (word == "sd") {
         bad = words.size() != 2 || !DepthCap(words[1]);
-    } else if (word == "time" || word == "otim") {
+    } else if (word == "time" || word == "otim" || word == "memory") {
         bad = true;
+    } else if (word == "option") {
+        SetOption(line);
     } else if (word == "analyze") {
         // Analysis is force mode with thinking; it stays force mode after.
         session.analysing = true;
@@ -786,26 +1161,28 @@ bool NextLine(std::string& line) {
 
 }  // namespace
 
-int RunXboardProtocol() {
+int RunXboardProtocol(bool modernSearch) {
+    session.search = modernSearch ? SearchChoice::kModern : SearchChoice::kClassic;
     InstallFrontEnd(&protocolFrontEnd);
     NewGame();
     flags.post = 0;
     std::string line;
     while (!session.quit) {
         if (session.pending.empty() && !session.noGame) {
+            const bool modern = session.search == SearchChoice::kModern;
             if (session.analysing) {
                 if (!session.analysisDone) {
-                    Analyse();
+                    modern ? AnalyseModern() : Analyse();
                     continue;
                 }
             } else if (!session.force && !session.gameOver &&
                        protocolGame.toMove == session.engineSide) {
-                Think();
+                modern ? ThinkModern() : Think();
                 continue;
             } else if (session.ponder && !session.force && !session.gameOver &&
                        !session.ponderDone && !session.newGameWait &&
                        protocolGame.toMove != session.engineSide) {
-                Ponder();
+                modern ? PonderModern() : Ponder();
                 continue;
             }
         }

@@ -6,5 +6,6 @@
 
 // Speaks the protocol until "quit" or the end of input, after the first line
 // "xboard" has been taken. The shared tables and the move tables must be
-// ready. Returns the exit status.
-int RunXboardProtocol();
+// ready. The modern engine searches unless `modernSearch` is false (the
+// Search option changes it later). Returns the exit status.
+int RunXboardProtocol(bool modernSearch = true);

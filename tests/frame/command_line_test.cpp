@@ -120,6 +120,38 @@ TEST(CommandLineTest, TStopsTheReadingAtOnce) {
     EXPECT_EQ(line.numberCount, 0);
 }
 
+// --search and its value pick the computer's search; the word after it is
+// always its value, and the options and numbers go on after that. A value
+// that names no search refuses the line, as any other argument the program
+// cannot use.
+TEST(CommandLineTest, SearchNamesTheSearchAndTheLastOneCounts) {
+    struct {
+        std::vector<std::string> args;
+        SearchOption search;
+        bool refused;
+        int numberCount;
+    } cases[] = {
+        {{}, SearchOption::kNotGiven, false, 0},
+        {{"--search", "modern"}, SearchOption::kModern, false, 0},
+        {{"--search", "classic", "-a", "30"}, SearchOption::kClassic, false, 1},
+        {{"--search", "modern", "--search", "classic"}, SearchOption::kClassic, false, 0},
+        {{"-a", "--search", "modern", "40", "5"}, SearchOption::kModern, false, 2},
+        {{"--search", "fast", "30"}, SearchOption::kNotGiven, true, 0},
+        {{"--search", "30"}, SearchOption::kNotGiven, true, 0},
+        {{"--search"}, SearchOption::kNotGiven, true, 0},
+        {{"--search", "modern", "--search", "Modern"}, SearchOption::kModern, true, 0},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const CommandLine line = Read(c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args.back();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.refused ? kUsageLine : "") << shown;
+        EXPECT_EQ(line.refused, c.refused) << shown;
+        EXPECT_EQ(line.search, c.search) << shown;
+        EXPECT_EQ(line.numberCount, c.numberCount) << shown;
+    }
+}
+
 // The long words are looked for among the arguments read as options, before
 // any single-letter option is acted on; the first one found counts.
 TEST(InfoRequestTest, HelpAndVersionAmongTheOptions) {
@@ -142,6 +174,7 @@ TEST(InfoRequestTest, HelpAndVersionAmongTheOptions) {
         {{"-t", "--help"}, true, help},  // before -t stops the reading
         {{"--version", "--help"}, true, version},
         {{"-x5", "--help", "--version"}, true, help},
+        {{"--search", "modern", "--help"}, true, help},  // the value is no number
         {{}, false, ""},
         {{"30", "--help"}, false, ""},  // a number ends the options
         {{"--helpme"}, false, ""},
@@ -167,7 +200,8 @@ TEST(InfoRequestTest, HelpAndVersionAmongTheOptions) {
 // The help names every option and both number forms.
 TEST(InfoRequestTest, HelpNamesEveryOptionAndTheNumberForms) {
     const std::string help = kHelpText;
-    for (const char* item : {"-a", "+a", "-h", "+h", "-t", "-xNUMBER", "--help", "--version",
+    for (const char* item : {"-a", "+a", "-h", "+h", "-t", "-xNUMBER", "--search classic|modern",
+                             "--help", "--version",
                              "[SECONDS | MOVES MINUTES]", "SECONDS ", "MOVES MINUTES "}) {
         EXPECT_NE(help.find(item), std::string::npos) << item;
     }

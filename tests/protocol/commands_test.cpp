@@ -12,7 +12,18 @@ namespace {
 
 using ProtocolCommands = ProtocolTest;
 
-TEST_F(ProtocolCommands, PingDuringThinkingIsAnsweredAfterTheMove) {
+// The commands around a search hold for either search: each of these runs
+// with the modern search and with the classic one, picked by the Search
+// option.
+class SearchCommands : public ProtocolTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        ProtocolTest::SetUp();
+        Exchange({std::string("option Search=") + GetParam()});
+    }
+};
+
+TEST_P(SearchCommands, PingDuringThinkingIsAnsweredAfterTheMove) {
     Exchange({"new", "st 2"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
     ASSERT_TRUE(engine.Send("ping 7"));
@@ -24,7 +35,7 @@ TEST_F(ProtocolCommands, PingDuringThinkingIsAnsweredAfterTheMove) {
     EXPECT_TRUE(engine.WaitForLine([](const std::string& line) { return line == "pong 7"; }));
 }
 
-TEST_F(ProtocolCommands, QuestionMarkMovesAtOnce) {
+TEST_P(SearchCommands, QuestionMarkMovesAtOnce) {
     Exchange({"new", "st 60"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
     // The search has started when the first thinking line would come; with
@@ -36,7 +47,7 @@ TEST_F(ProtocolCommands, QuestionMarkMovesAtOnce) {
     EXPECT_TRUE(IsMoveLine(*move));
 }
 
-TEST_F(ProtocolCommands, ForceNewAndResultStopTheSearchWithoutAMove) {
+TEST_P(SearchCommands, ForceNewAndResultStopTheSearchWithoutAMove) {
     for (const char* stop : {"force", "new", "result 1-0 {White resigns}"}) {
         Exchange({"new", "st 60"});
         ASSERT_TRUE(engine.Send("usermove e2e4"));
@@ -49,7 +60,7 @@ TEST_F(ProtocolCommands, ForceNewAndResultStopTheSearchWithoutAMove) {
     }
 }
 
-TEST_F(ProtocolCommands, QuitDuringThinkingEndsTheProgram) {
+TEST_P(SearchCommands, QuitDuringThinkingEndsTheProgram) {
     Exchange({"new", "st 60"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
     ASSERT_TRUE(engine.Send("quit"));
@@ -59,7 +70,7 @@ TEST_F(ProtocolCommands, QuitDuringThinkingEndsTheProgram) {
 // "time" is the engine's clock and "otim" the opponent's, whatever colour
 // "go" then gives the engine: with one second left of its own against a
 // full minute of the opponent's, the engine moves before its flag falls.
-TEST_F(ProtocolCommands, TimeAndOtimBeforeGoAreTheEnginesAndTheOpponentsClocks) {
+TEST_P(SearchCommands, TimeAndOtimBeforeGoAreTheEnginesAndTheOpponentsClocks) {
     Exchange({"new", "level 40 1 0", "time 100", "otim 6000"});
     ASSERT_TRUE(engine.Send("go"));
     const auto move = engine.WaitForPrefix("move ", 1000);
@@ -72,7 +83,7 @@ TEST_F(ProtocolCommands, TimeAndOtimBeforeGoAreTheEnginesAndTheOpponentsClocks) 
 // of the level would let it. The largest count that fits 64 bits is taken
 // too, as a clock far longer than the search needs: nothing overflows into a
 // clock that has run out, so the search reaches the depth it was capped at.
-TEST_F(ProtocolCommands, ClocksOfTenDigitsAndMoreAreTaken) {
+TEST_P(SearchCommands, ClocksOfTenDigitsAndMoreAreTaken) {
     const std::vector<std::string> lines =
         Exchange({"new", "level 40 5 0", "time 0000000050", "otim 0000030000"});
     EXPECT_TRUE(lines.empty()) << lines[0];
@@ -91,7 +102,7 @@ TEST_F(ProtocolCommands, ClocksOfTenDigitsAndMoreAreTaken) {
     EXPECT_TRUE(deepest);
 }
 
-TEST_F(ProtocolCommands, PostSendsThinkingLinesInCentipawnsAndCentiseconds) {
+TEST_P(SearchCommands, PostSendsThinkingLinesInCentipawnsAndCentiseconds) {
     Exchange({"new", "post", "sd 4"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
     ASSERT_TRUE(engine.WaitForPrefix("move "));
@@ -109,7 +120,7 @@ TEST_F(ProtocolCommands, PostSendsThinkingLinesInCentipawnsAndCentiseconds) {
     EXPECT_GT(thinking, 0);
 }
 
-TEST_F(ProtocolCommands, MateScoresAreWrittenTheXboardWay) {
+TEST_P(SearchCommands, MateScoresAreWrittenTheXboardWay) {
     // White mates at once with the rook: 100000 + 1.
     Exchange({"new", "force", "setboard 5k4/10/5K4/10/10/10/10/R9 w - - 0 1", "post", "sd 3"});
     ASSERT_TRUE(engine.Send("go"));
@@ -121,7 +132,7 @@ TEST_F(ProtocolCommands, MateScoresAreWrittenTheXboardWay) {
     EXPECT_TRUE(engine.WaitForLine([](const std::string& l) { return l == "1-0 {White mates}"; }));
 }
 
-TEST_F(ProtocolCommands, AnalysisThinksWithoutMovingAndFollowsTheMoves) {
+TEST_P(SearchCommands, AnalysisThinksWithoutMovingAndFollowsTheMoves) {
     Exchange({"new", "post", "analyze"});
     ASSERT_TRUE(engine.WaitForLine([](const std::string& l) { return IsThinkingLine(l); }));
     ASSERT_TRUE(engine.Send("."));
@@ -141,7 +152,7 @@ TEST_F(ProtocolCommands, AnalysisThinksWithoutMovingAndFollowsTheMoves) {
     EXPECT_TRUE(Accepts("e7e5"));
 }
 
-TEST_F(ProtocolCommands, PonderingKeepsAnsweringPingAtOnce) {
+TEST_P(SearchCommands, PonderingKeepsAnsweringPingAtOnce) {
     Exchange({"new", "hard", "st 1"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
     ASSERT_TRUE(engine.WaitForPrefix("move "));
@@ -154,7 +165,7 @@ TEST_F(ProtocolCommands, PonderingKeepsAnsweringPingAtOnce) {
 
 // After "new" the program waits for the opponent's first move without
 // thinking on it, pondering on or not; from its own first move on it does.
-TEST_F(ProtocolCommands, NoThinkingOnTheOpponentsTimeBeforeTheFirstMove) {
+TEST_P(SearchCommands, NoThinkingOnTheOpponentsTimeBeforeTheFirstMove) {
     Exchange({"new", "hard", "post", "sd 3"});
     EXPECT_FALSE(engine.WaitForLine(IsThinkingLine, 500).has_value());
     ASSERT_TRUE(engine.Send("usermove e2e4"));
@@ -165,7 +176,7 @@ TEST_F(ProtocolCommands, NoThinkingOnTheOpponentsTimeBeforeTheFirstMove) {
 // Thinking lines on the opponent's time start from the position on the
 // board, so with the reply the search assumes: after White's first move
 // every line begins with a Black move, from the seventh or eighth rank.
-TEST_F(ProtocolCommands, PonderingLinesStartWithTheExpectedReply) {
+TEST_P(SearchCommands, PonderingLinesStartWithTheExpectedReply) {
     Exchange({"new", "hard", "post", "sd 4"});
     ASSERT_TRUE(engine.Send("go"));
     ASSERT_TRUE(engine.WaitForPrefix("move "));
@@ -188,13 +199,14 @@ TEST_F(ProtocolCommands, PonderingLinesStartWithTheExpectedReply) {
     EXPECT_GT(seen, 0);
 }
 
-// After its move the program thinks on the reply it expects. A command that
+// After its move the classic search thinks on the reply it expects (the
+// modern search's ponder hit is tested beside its other rules). A command that
 // leaves the position alone does not lose that search, and when the reply
 // comes the search goes on where it was, deeper than one ply; any other reply
 // starts a new search from its first iteration.
 TEST_F(ProtocolCommands, ExpectedReplyContinuesTheSearchOnTheOpponentsTime) {
     for (const bool expected : {true, false}) {
-        Exchange({"new", "hard", "post", "st 2"});
+        Exchange({"new", "option Search=classic", "hard", "post", "st 2"});
         ASSERT_TRUE(engine.Send("usermove e2e4"));
         ASSERT_TRUE(engine.WaitForPrefix("move "));
         // Long enough on the opponent's time for the first iterations to be
@@ -222,12 +234,12 @@ TEST_F(ProtocolCommands, ExpectedReplyContinuesTheSearchOnTheOpponentsTime) {
     }
 }
 
-// The search on the opponent's time is one search from the engine's move to
-// its next, through a command that stops and resumes it ("hint") and through
-// the expected reply: its nodes go on counting, and so does its time, which
-// then never falls behind the time since the search began.
+// The classic search on the opponent's time is one search from the engine's
+// move to its next, through a command that stops and resumes it ("hint") and
+// through the expected reply: its nodes go on counting, and so does its time,
+// which then never falls behind the time since the search began.
 TEST_F(ProtocolCommands, TimeOfThinkingLinesRunsOnThroughResumeAndExpectedReply) {
-    Exchange({"new", "hard", "post", "st 4"});
+    Exchange({"new", "option Search=classic", "hard", "post", "st 4"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
     ASSERT_TRUE(engine.WaitForPrefix("move "));
     const std::size_t moveAt = engine.Lines().size() - 1;
@@ -257,6 +269,11 @@ TEST_F(ProtocolCommands, TimeOfThinkingLinesRunsOnThroughResumeAndExpectedReply)
     }
     EXPECT_GT(afterReply, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, SearchCommands, ::testing::Values("modern", "classic"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 // Each refused line gets its reply, and the game goes on as if it had not
 // come: the start position with White to move, the program playing Black.

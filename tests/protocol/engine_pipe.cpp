@@ -48,7 +48,12 @@ EnginePipe::~EnginePipe() {
     if (!folder_.empty()) RemoveFolder(folder_);
 }
 
-bool EnginePipe::Start() {
+bool EnginePipe::Start(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {VARNOCHESS_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     int in[2];
     int out[2];
     if (folder_.empty() || pipe(in) != 0 || pipe(out) != 0) return false;
@@ -67,7 +72,7 @@ bool EnginePipe::Start() {
             const rlimit limit{addressSpaceLimit_, addressSpaceLimit_};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
         }
-        execl(VARNOCHESS_BINARY, VARNOCHESS_BINARY, static_cast<char*>(nullptr));
+        execv(VARNOCHESS_BINARY, argv.data());
         _exit(127);
     }
     close(in[0]);

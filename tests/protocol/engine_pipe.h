@@ -24,7 +24,8 @@ class EnginePipe {
     EnginePipe(const EnginePipe&) = delete;
     EnginePipe& operator=(const EnginePipe&) = delete;
 
-    bool Start();
+    // Starts the program with the given command-line arguments.
+    bool Start(const std::vector<std::string>& arguments = {});
     // The program started after this may map at most `bytes` of address
     // space (an rlimit set in the child alone): for tests of memory that
     // cannot be had.

@@ -1,7 +1,8 @@
 // Whole games between two copies of the program, with the test as the GUI
 // and its clocks: the time and otim commands before every move, the moves
 // relayed, and every move's time charged to the side that made it. No side
-// may lose on time, and a side must not sit on half its period unused.
+// may lose on time, and a side must not sit on half its period unused. Both
+// searches play such games, each against itself, pondering on.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@ namespace {
 
 struct ClockCase {
     const char* name;
+    const char* search;   // the Search option: "modern" or "classic"
     const char* command;  // "level ..." or "st ..."
     int movesPerPeriod;   // 0: the whole game
     double periodSeconds;
@@ -41,6 +43,7 @@ TEST_P(ProtocolGames, WholeGameWithoutLossOnTime) {
         ASSERT_TRUE(engine.Start());
         for (const char* line : {"xboard", "protover 2", "new", "variant varno", "hard"})
             ASSERT_TRUE(engine.Send(line));
+        ASSERT_TRUE(engine.Send(std::string("option Search=") + c.search));
         ASSERT_TRUE(engine.Send(c.command));
         ASSERT_TRUE(engine.Sync().has_value());
     }
@@ -99,9 +102,13 @@ TEST_P(ProtocolGames, WholeGameWithoutLossOnTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clocks, ProtocolGames,
-    ::testing::Values(ClockCase{"increment", "level 0 0:06 0.1", 0, 6, 0.1, 0, 160},
-                      ClockCase{"periods", "level 10 0:04 0", 10, 4, 0, 0, 44},
-                      ClockCase{"st", "st 1", 0, 0, 0, 1, 14}),
+    ::testing::Values(
+        ClockCase{"increment", "classic", "level 0 0:06 0.1", 0, 6, 0.1, 0, 160},
+        ClockCase{"periods", "classic", "level 10 0:04 0", 10, 4, 0, 0, 44},
+        ClockCase{"st", "classic", "st 1", 0, 0, 0, 1, 14},
+        ClockCase{"modern_increment", "modern", "level 0 0:10 0.1", 0, 10, 0.1, 0, 160},
+        ClockCase{"modern_periods", "modern", "level 40 1 0", 40, 60, 0, 0, 84},
+        ClockCase{"modern_st", "modern", "st 1", 0, 0, 0, 1, 14}),
     [](const ::testing::TestParamInfo<ClockCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
