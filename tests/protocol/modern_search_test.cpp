@@ -30,8 +30,14 @@ Thinking Parse(const std::string& line) {
     return t;
 }
 
+// The fixture's reading of thinking lines, for the tests that start the
+// program themselves.
+struct LineShapes : ProtocolTest {
+    using ProtocolTest::IsThinkingLine;
+};
+
 bool IsThinking(const std::string& line) {
-    return ProtocolTest::IsThinkingLine(line);
+    return LineShapes::IsThinkingLine(line);
 }
 
 // The rank of a move's from-square, '1' to '8'.
@@ -225,7 +231,7 @@ TEST_P(ClassicChoice, ClassicSearchPlaysExactlyAsBefore) {
     ASSERT_TRUE(engine.WaitForPrefix("move ").has_value());
     std::vector<std::string> thinking;
     for (const std::string& line : engine.Lines()) {
-        if (!ProtocolTest::IsThinkingLine(line)) continue;
+        if (!IsThinking(line)) continue;
         const Thinking t = Parse(line);
         std::string shown = std::to_string(t.depth) + " " + std::to_string(t.score) + " " +
                             std::to_string(t.nodes);
