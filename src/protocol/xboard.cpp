@@ -841,14 +841,17 @@ void AnalyseModern() {
 }
 
 // A developer's switch of the modern engine, for matches that weigh one of
-// its techniques: false when the engine knows no such name.
+// its techniques.
+enum class ParameterAnswer { kSet, kUnknownName, kBadValue };
+
 template <typename SearchEngine>
-bool PassParameter(SearchEngine& searcher, const std::string& name, int value) {
+ParameterAnswer PassParameter(SearchEngine& searcher, const std::string& name, int value) {
     if constexpr (requires { searcher.SetParameter(name, value); }) {
-        return searcher.SetParameter(name, value);
-    } else {
-        return false;
+        if (searcher.SetParameter(name, value)) return ParameterAnswer::kSet;
+        for (const std::string& known : SearchEngine::ParameterNames())
+            if (known == name) return ParameterAnswer::kBadValue;
     }
+    return ParameterAnswer::kUnknownName;
 }
 
 // ---- Commands ----
@@ -1007,8 +1010,12 @@ void SetOption(const std::string& line) {
     int64_t number = 0;
     if (equals == std::string::npos || !ReadInteger(value, number)) {
         Send("Error (bad parameters): " + Shown(line));
-    } else if (!PassParameter(ModernEngine(), name, static_cast<int>(number))) {
-        Send("Error (unknown option): " + Shown(name));
+        return;
+    }
+    switch (PassParameter(ModernEngine(), name, static_cast<int>(number))) {
+        case ParameterAnswer::kSet: break;
+        case ParameterAnswer::kUnknownName: Send("Error (unknown option): " + Shown(name)); break;
+        case ParameterAnswer::kBadValue: Send("Error (bad parameters): " + Shown(line)); break;
     }
 }
 

@@ -178,25 +178,37 @@ TEST_F(ModernSearch, MemorySizesTheTableAndRefusesWhatIsNoSize) {
     }
 }
 
-TEST_F(ModernSearch, OptionsTheEngineDoesNotKnowAreRefused) {
+// The engine's developer switches pass through "option NAME=VALUE" (the
+// match tool turns a technique off so); what the engine does not know, or a
+// value it does not take, is refused.
+TEST_F(ModernSearch, OptionsReachTheEnginesSwitchesAndTheRestIsRefused) {
     const struct {
         const char* line;
-        const char* reply;
+        const char* reply;  // nullptr: taken without a reply
     } cases[] = {
+        {"option NullMove=0", nullptr},
+        {"option NullMove=1", nullptr},
         {"option Search=quantum", "Error (bad parameters): option Search=quantum"},
         {"option NoSuchSwitch=1", "Error (unknown option): NoSuchSwitch"},
         {"option NoValue", "Error (bad parameters): option NoValue"},
         {"option NullMove=off", "Error (bad parameters): option NullMove=off"},
+        {"option NullMove=7", "Error (bad parameters): option NullMove=7"},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> lines = Exchange({c.line});
+        if (c.reply == nullptr) {
+            EXPECT_TRUE(lines.empty()) << c.line << ": " << lines.at(0);
+            continue;
+        }
         ASSERT_EQ(lines.size(), 1u) << c.line;
         EXPECT_EQ(lines[0], c.reply);
     }
-    // None of them changed the search: the game is played as before.
-    Exchange({"new", "sd 2"});
+    // The search plays on with a switch turned off.
+    Exchange({"option NullMove=0", "new", "sd 4"});
     ASSERT_TRUE(engine.Send("usermove e2e4"));
-    EXPECT_TRUE(engine.WaitForPrefix("move ").has_value());
+    const auto move = engine.WaitForPrefix("move ");
+    ASSERT_TRUE(move.has_value());
+    EXPECT_TRUE(IsMoveLine(*move));
 }
 
 // The classic search, chosen by the Search option or by the command line,
