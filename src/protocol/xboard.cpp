@@ -128,8 +128,10 @@ struct Session {
 
 Session session;
 
-// The modern engine, made when it is first wanted: a session that only ever
-// plays the classic search never takes the memory of its table.
+// The modern engine, made at "new" or when the Search option chooses it
+// (at the latest for its first search), so that the making of its table is
+// not charged to a move's time, nor to the handshake; a session that only
+// ever plays the classic search never takes the memory of that table.
 std::unique_ptr<engine::Engine> modernEngine;
 
 engine::Engine& ModernEngine() {
@@ -1005,6 +1007,7 @@ void SetOption(const std::string& line) {
         session.search = choice;
         session.modernHint = engine::kNoMove;
         DropSearch();
+        if (choice == SearchChoice::kModern) ModernEngine();
         return;
     }
     int64_t number = 0;
@@ -1085,6 +1088,7 @@ void Handle(const std::string& line) {
         SendFeatures();
     } else if (word == "new") {
         NewGame();
+        if (session.search == SearchChoice::kModern) ModernEngine();
     } else if (word == "variant") {
         Variant(rest);
     } else if (word == "force") {
