@@ -846,14 +846,11 @@ void AnalyseModern() {
 // its techniques.
 enum class ParameterAnswer { kSet, kUnknownName, kBadValue };
 
-template <typename SearchEngine>
-ParameterAnswer PassParameter(SearchEngine& searcher, const std::string& name, int value) {
-    if constexpr (requires { searcher.SetParameter(name, value); }) {
-        if (searcher.SetParameter(name, value)) return ParameterAnswer::kSet;
-        for (const std::string& known : SearchEngine::ParameterNames())
-            if (known == name) return ParameterAnswer::kBadValue;
-    }
-    return ParameterAnswer::kUnknownName;
+ParameterAnswer PassParameter(const std::string& name, int value) {
+    if (ModernEngine().SetParameter(name, value)) return ParameterAnswer::kSet;
+    int current = 0;
+    return ModernEngine().GetParameter(name, current) ? ParameterAnswer::kBadValue
+                                                      : ParameterAnswer::kUnknownName;
 }
 
 // ---- Commands ----
@@ -1015,7 +1012,7 @@ void SetOption(const std::string& line) {
         Send("Error (bad parameters): " + Shown(line));
         return;
     }
-    switch (PassParameter(ModernEngine(), name, static_cast<int>(number))) {
+    switch (PassParameter(name, static_cast<int>(number))) {
         case ParameterAnswer::kSet: break;
         case ParameterAnswer::kUnknownName: Send("Error (unknown option): " + Shown(name)); break;
         case ParameterAnswer::kBadValue: Send("Error (bad parameters): " + Shown(line)); break;
