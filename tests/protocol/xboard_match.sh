@@ -4,11 +4,14 @@
 # saves must all have been played out: finished by the rules or by XBoard's
 # adjudication, none lost by an illegal move, a forfeit or the clock.
 #
-# Usage: xboard_match.sh VARNOCHESS FAIRYMAX_INI
+# Usage: xboard_match.sh VARNOCHESS FAIRYMAX_INI [GAMES [ENGINE_OPTIONS]]
+# GAMES is 2 unless given; ENGINE_OPTIONS (for instance "Search=classic") are
+# set in the program through XBoard's -firstOptions.
 set -u
 engine=$1
 ini=$2
-games=2
+games=${3:-2}
+options=${4:-}
 
 dir=$(mktemp -d /tmp/varno-xboard-XXXXXX) || exit 1
 trap 'rm -rf "$dir"' EXIT
@@ -16,8 +19,8 @@ cp "$ini" "$dir/fairymax-varno.ini"
 cd "$dir" || exit 1
 
 # HOME keeps XBoard's settings inside the folder; the engines run here too.
-HOME="$dir" timeout 240 xvfb-run -a /usr/games/xboard \
-    -fcp "$engine" -scp "/usr/games/fairymax 22 $dir/fairymax-varno.ini" \
+HOME="$dir" timeout $((120 * games)) xvfb-run -a /usr/games/xboard \
+    -fcp "$engine" -firstOptions "$options" -scp "/usr/games/fairymax 22 $dir/fairymax-varno.ini" \
     -variant varno -mg "$games" -tc 0:10 -inc 0.1 -ponder -autoCallFlag true \
     -sgf "$dir/games.pgn" -popupExitMessage false -saveSettingsOnExit false \
     -debug -nameOfDebugFile "$dir/xboard.debug" >"$dir/xboard.log" 2>&1
