@@ -818,8 +818,15 @@ bool TakePonderHit(const std::string& line) {
     }
     session.discardMove = false;
     TakeGivenClocks();
+    const MoveAllowance allowance = AllowanceNow(session.engineSide);
     engine::SearchLimits limits;
-    SetMoveLimits(AllowanceNow(session.engineSide), limits);
+    SetMoveLimits(allowance, limits);
+    // The search has searched this position already, on the opponent's
+    // time: the budget is all it gets now. (The engine stretches its soft
+    // limit by a factor of the whole time since the search began, which
+    // after a long search on the opponent's time puts it past any hard
+    // limit; the hard limit alone then ends the search.)
+    limits.hardMs = std::min<int64_t>(limits.hardMs, std::max<int64_t>(allowance.budget, 1));
     session.moveStartMs = Now();
     ModernEngine().SetTimeLimits(limits.softMs, limits.hardMs);
     return true;
