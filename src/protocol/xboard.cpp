@@ -86,6 +86,9 @@ struct Session {
     // lines start from the position on the board, so with that move.
     std::string ponderText;
     std::deque<std::string> pending;
+    // When the last line was read from the input: a move read while a
+    // search on the opponent's time came to its stop has been waiting since.
+    int64_t lastLineReadMs = 0;
     bool inputEnded = false;
 
     TimeControl control;
@@ -372,6 +375,7 @@ void ReadInputDuringSearch() {
             session.discardMove = true;
             return;
         }
+        session.lastLineReadMs = Now();
         if (cut) line = "\x01" + line;  // no command: answered as unknown
         TakeLineDuringSearch(line);
     }
@@ -751,6 +755,13 @@ void ThinkModern() {
     TakeGivenClocks();
     engine::SearchLimits limits;
     SetMoveLimits(AllowanceNow(session.engineSide), limits);
+    // The move's time runs from the reading of the line that gave the move
+    // (the opponent's move, or "go"): a search on the opponent's time may
+    // have had to come to its stop first.
+    const int64_t waited =
+        std::clamp<int64_t>(Now() - session.lastLineReadMs, 0, limits.hardMs / 2);
+    limits.softMs = std::max<int64_t>(limits.softMs - waited, 1);
+    limits.hardMs = std::max<int64_t>(limits.hardMs - waited, 1);
     limits.depth = ModernDepthCap();
     session.discardMove = false;
     session.activity = Activity::kThinking;
@@ -1170,6 +1181,7 @@ bool NextLine(std::string& line) {
     if (session.inputEnded) return false;
     bool cut = false;
     if (!ReadInputLine(line, kLineLimit, cut)) return false;
+    session.lastLineReadMs = Now();
     if (cut) line = "\x01" + line;
     return true;
 }
