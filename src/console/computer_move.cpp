@@ -47,11 +47,20 @@ constexpr int16_t kMateBand = 9000;
 // The engine is made when the first modern move is wanted: a console game of
 // the classic search never takes the memory of its table.
 std::unique_ptr<engine::Engine> modernEngine;
+int modernThreads = 1;
+std::size_t modernHashMegabytes = kHashMegabytes;
 
 engine::Engine& ModernEngine() {
     if (!modernEngine) {
         modernEngine = std::make_unique<engine::Engine>();
-        modernEngine->SetHashMegabytes(kHashMegabytes);
+        modernEngine->SetThreads(modernThreads);
+        if (!modernEngine->SetHashMegabytes(modernHashMegabytes)) {
+            // The message line: what was asked could not be had, what serves.
+            const std::string text = "No memory for " + std::to_string(modernHashMegabytes) +
+                                     " MB: table " + std::to_string(modernEngine->HashMegabytes()) +
+                                     " MB";
+            PutMessage(text.c_str());
+        }
     }
     return *modernEngine;
 }
@@ -226,6 +235,14 @@ void PlayComputerMove(Side side) {
     } else {
         ChooseComputerMove(side, 1);
     }
+}
+
+void SetModernResources(int threads, std::size_t hashMegabytes) {
+    if (threads > 0) modernThreads = threads;
+    if (hashMegabytes > 0) modernHashMegabytes = hashMegabytes;
+    if (!modernEngine) return;
+    modernEngine->SetThreads(modernThreads);
+    modernEngine->SetHashMegabytes(modernHashMegabytes);
 }
 
 void ForgetComputerGame() {

@@ -5,6 +5,8 @@
 // to the clock.
 #pragma once
 
+#include <cstddef>
+
 #include "board/board_model.h"
 
 enum class ConsoleSearch { kClassic, kModern };
@@ -14,6 +16,10 @@ extern ConsoleSearch consoleSearch;
 // Chooses and plays the computer's move for `side` (the classic driver's
 // mode 1).
 void PlayComputerMove(Side side);
+
+// The modern engine's threads and table size (the command line's --threads
+// and --hash; 0 keeps the default), in force when it is made.
+void SetModernResources(int threads, std::size_t hashMegabytes);
 
 // A new game: the modern engine forgets the last one's table.
 void ForgetComputerGame();

@@ -5,13 +5,14 @@
 
 #include <cstring>
 
+#include "engine/search.h"
 #include "frame/version.h"
 #include "platform/standard_error.h"
 #include "platform/standard_output.h"
 
 const char* const kHelpText =
     "Usage: varnochess [-a|+a] [-h|+h] [-xNUMBER] [--search classic|modern]\n"
-    "                  [SECONDS | MOVES MINUTES]\n"
+    "                  [--threads N] [--hash MB] [SECONDS | MOVES MINUTES]\n"
     "       varnochess -t\n"
     "       varnochess --help | --version\n"
     "Chess on a 10x8 board with the cardinal and the marshal, against the\n"
@@ -27,6 +28,8 @@ const char* const kHelpText =
     "              the search the computer plays with: the classic one (the\n"
     "              console's default) or the modern engine (the default under\n"
     "              a chess GUI, where the engine's Search option also picks it)\n"
+    "  --threads N the modern engine searches on N threads (1 to 256; 1 by default)\n"
+    "  --hash MB   the modern engine's table in megabytes (64 by default)\n"
     "  --help      print this help and leave\n"
     "  --version   print the version and leave\n"
     "\n"
@@ -42,10 +45,20 @@ const char* const kLicenceText =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+namespace {
+
+bool TakesValue(const char* option) {
+    return std::strcmp(option, "--search") == 0 || std::strcmp(option, "--threads") == 0 ||
+           std::strcmp(option, "--hash") == 0;
+}
+
+}  // namespace
+
 bool AnswerInfoRequest(int argc, char** argv) {
     for (int i = 1; i < argc && (argv[i][0] == '-' || argv[i][0] == '+'); ++i) {
-        // The word after --search is its value, not the end of the options.
-        if (std::strcmp(argv[i], "--search") == 0 && i + 1 < argc) {
+        // The word after --search, --threads or --hash is its value, not the
+        // end of the options.
+        if (TakesValue(argv[i]) && i + 1 < argc) {
             ++i;
             continue;
         }
@@ -86,6 +99,15 @@ bool ReadWholeNumber(const char* text, int16_t& value) {
     return ParseIntegerLiteral(text, 0, kLargestCommandNumber, value);
 }
 
+// A whole decimal number within 1..most, for --threads and --hash.
+bool ReadCount(const char* text, unsigned long long most, unsigned long long& value) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 10);
+    return *end == '\0' && errno != ERANGE && value >= 1 && value <= most;
+}
+
 CommandLine Refused(CommandLine line) {
     WriteStandardError(kUsageLine);
     line.refused = true;
@@ -106,6 +128,20 @@ CommandLine ReadCommandLine(int argc, char** argv) {
                 line.search = SearchOption::kModern;
             } else {
                 return Refused(line);
+            }
+            i += 2;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--threads") == 0 || std::strcmp(argv[i], "--hash") == 0) {
+            const bool threads = argv[i][2] == 't';
+            unsigned long long value = 0;
+            const unsigned long long most =
+                threads ? static_cast<unsigned long long>(engine::kMaxThreads) : engine::kMaxHashMegabytes;
+            if (i + 1 >= argc || !ReadCount(argv[i + 1], most, value)) return Refused(line);
+            if (threads) {
+                line.threads = static_cast<int>(value);
+            } else {
+                line.hashMegabytes = static_cast<std::size_t>(value);
             }
             i += 2;
             continue;

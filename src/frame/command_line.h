@@ -1,8 +1,9 @@
 // The command line: options first (-a/+a, -h/+h, -t, -xNUMBER, --search
-// NAME), then one number (seconds per move) or two (moves and minutes of a
+// NAME, --threads N, --hash MB), then one number (seconds per move) or two (moves and minutes of a
 // time control).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // "--search classic" or "--search modern": the search the computer plays
@@ -17,6 +18,8 @@ struct CommandLine {
     int16_t xValue = 0;         // the number after its letter (the last x counts)
     bool maintainFile = false;  // -t: maintain the transposition file and leave
     SearchOption search = SearchOption::kNotGiven;  // the last --search counts
+    int threads = 0;                // --threads N: the modern engine's; 0: not given
+    std::size_t hashMegabytes = 0;  // --hash MB: its table; 0: not given
     int numberCount = 0;        // arguments left after the options
     int16_t numbers[2] = {0, 0};
     bool refused = false;       // the line asks for nothing the program has: it must not start

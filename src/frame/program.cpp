@@ -50,6 +50,7 @@ int RunProgram(int argc, char** argv) {
         if (TakeFirstLineIf("xboard")) {
             InitDistanceTables();
             BuildMoveTables();
+            SetXboardModernResources(line.threads, line.hashMegabytes);
             return RunXboardProtocol(line.search != SearchOption::kClassic);
         }
         if (TakeFirstLineIf("uci")) {
@@ -78,6 +79,7 @@ int RunProgram(int argc, char** argv) {
     if (line.xGiven) ev.xwndw = line.xValue;
     consoleSearch =
         line.search == SearchOption::kModern ? ConsoleSearch::kModern : ConsoleSearch::kClassic;
+    SetModernResources(line.threads, line.hashMegabytes);
     OpenTransFile();
 
     // The human's turn, or the computer's move for the human's side in a

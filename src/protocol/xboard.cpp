@@ -116,6 +116,7 @@ struct Session {
 
     SearchChoice search = SearchChoice::kModern;
     std::size_t hashMegabytes = kDefaultHashMegabytes;
+    int threads = 1;  // the modern engine's; the classic search has one
     // The reply the modern engine expects to its last move (it thinks on
     // the opponent's time about it, and "hint" names it); kNoMove when none.
     engine::Move modernHint = engine::kNoMove;
@@ -137,10 +138,13 @@ Session session;
 // ever plays the classic search never takes the memory of that table.
 std::unique_ptr<engine::Engine> modernEngine;
 
+void ApplyHash(engine::Engine& modern);
+
 engine::Engine& ModernEngine() {
     if (!modernEngine) {
         modernEngine = std::make_unique<engine::Engine>();
-        modernEngine->SetHashMegabytes(session.hashMegabytes);
+        ApplyHash(*modernEngine);
+        modernEngine->SetThreads(session.threads);
     }
     return *modernEngine;
 }
@@ -151,6 +155,15 @@ int64_t Now() {
 
 void Send(const std::string& line) {
     WriteOutputLine(line);
+}
+
+// Sizes the modern engine's table as "memory" (or --hash) asked; memory
+// that cannot be had is told to the user, and a smaller table serves.
+void ApplyHash(engine::Engine& modern) {
+    if (modern.SetHashMegabytes(session.hashMegabytes)) return;
+    Send("tellusererror varnochess: " + std::to_string(session.hashMegabytes) +
+         " MB of memory could not be had; the table has " +
+         std::to_string(modern.HashMegabytes()) + " MB");
 }
 
 // A text from the input as it may be shown back: printable bytes only, and
@@ -882,7 +895,7 @@ void SendFeatures() {
              : "feature option=\"Search -combo modern /// *classic\"");
     Send(std::string("feature myname=\"varnochess ") + kProgramVersion +
          "\" setboard=1 usermove=1 ping=1 playother=1 sigint=0 sigterm=0 san=0 time=1 colors=0 "
-         "reuse=1 analyze=1 draw=0 nps=0 memory=1 variants=\"varno,capablanca,gothic\" done=1");
+         "reuse=1 analyze=1 draw=0 nps=0 memory=1 smp=1 variants=\"varno,capablanca,gothic\" done=1");
 }
 
 void UserMove(const std::string& text) {
@@ -996,8 +1009,18 @@ bool DepthCap(const std::string& text) {
 bool Memory(const std::string& text) {
     int64_t megabytes = 0;
     if (!ReadInteger(text, megabytes) || megabytes < 1) return false;
-    session.hashMegabytes = static_cast<std::size_t>(megabytes);
-    if (modernEngine) modernEngine->SetHashMegabytes(session.hashMegabytes);
+    session.hashMegabytes = static_cast<std::size_t>(
+        std::min<int64_t>(megabytes, static_cast<int64_t>(engine::kMaxHashMegabytes)));
+    if (modernEngine) ApplyHash(*modernEngine);
+    return true;
+}
+
+// "cores N": the modern engine's threads, from its next search.
+bool Cores(const std::string& text) {
+    int64_t cores = 0;
+    if (!ReadInteger(text, cores) || cores < 1) return false;
+    session.threads = static_cast<int>(std::min<int64_t>(cores, engine::kMaxThreads));
+    if (modernEngine) modernEngine->SetThreads(session.threads);
     return true;
 }
 
@@ -1087,8 +1110,9 @@ bool CarriedOutDuringSearch(const std::string& line) {
         return true;
     }
     if (word == "memory" && words.size() == 2) return Memory(words[1]);
+    if (word == "cores" && words.size() == 2) return Cores(words[1]);
     return IsOneOf(word, {"random", "computer", "name", "rating", "accepted", "rejected",
-                          "cores", "draw", "white", "black", "xboard"});
+                          "draw", "white", "black", "xboard"});
 }
 
 void Handle(const std::string& line) {
@@ -1145,7 +1169,7 @@ void Handle(const std::string& line) {
         bad = words.size() != 2 || !SecondsPerMove(words[1]);
     } else if (word == "sd") {
         bad = words.size() != 2 || !DepthCap(words[1]);
-    } else if (word == "time" || word == "otim" || word == "memory") {
+    } else if (word == "time" || word == "otim" || word == "memory" || word == "cores") {
         bad = true;
     } else if (word == "option") {
         SetOption(line);
@@ -1187,6 +1211,11 @@ bool NextLine(std::string& line) {
 }
 
 }  // namespace
+
+void SetXboardModernResources(int threads, std::size_t hashMegabytes) {
+    if (threads > 0) session.threads = std::min(threads, engine::kMaxThreads);
+    if (hashMegabytes > 0) session.hashMegabytes = std::min(hashMegabytes, engine::kMaxHashMegabytes);
+}
 
 int RunXboardProtocol(bool modernSearch) {
     session.search = modernSearch ? SearchChoice::kModern : SearchChoice::kClassic;

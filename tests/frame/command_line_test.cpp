@@ -152,6 +152,43 @@ TEST(CommandLineTest, SearchNamesTheSearchAndTheLastOneCounts) {
     }
 }
 
+// --threads and --hash take a whole decimal number each (1 to 256 threads,
+// 1 MB up to the engine's largest table); anything else refuses the line.
+TEST(CommandLineTest, ThreadsAndHashTakeACountEach) {
+    struct {
+        std::vector<std::string> args;
+        int threads;
+        std::size_t hash;
+        bool refused;
+        int numberCount;
+    } cases[] = {
+        {{"--threads", "4"}, 4, 0, false, 0},
+        {{"--hash", "16384", "--search", "modern", "30"}, 0, 16384, false, 1},
+        {{"--threads", "256", "--hash", "1", "40", "5"}, 256, 1, false, 2},
+        {{"--threads", "2", "--threads", "8"}, 8, 0, false, 0},
+        {{"--threads", "0"}, 0, 0, true, 0},
+        {{"--threads", "257"}, 0, 0, true, 0},
+        {{"--threads", "-3"}, 0, 0, true, 0},
+        {{"--threads", "4x"}, 0, 0, true, 0},
+        {{"--threads"}, 0, 0, true, 0},
+        {{"--hash", "0"}, 0, 0, true, 0},
+        {{"--hash", "lots"}, 0, 0, true, 0},
+        {{"--hash", "99999999999999999999999"}, 0, 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& arg : c.args) shown += arg + " ";
+        testing::internal::CaptureStderr();
+        const CommandLine line = Read(c.args);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.refused ? kUsageLine : "") << shown;
+        EXPECT_EQ(line.refused, c.refused) << shown;
+        if (c.refused) continue;
+        EXPECT_EQ(line.threads, c.threads) << shown;
+        EXPECT_EQ(line.hashMegabytes, c.hash) << shown;
+        EXPECT_EQ(line.numberCount, c.numberCount) << shown;
+    }
+}
+
 // The long words are looked for among the arguments read as options, before
 // any single-letter option is acted on; the first one found counts.
 TEST(InfoRequestTest, HelpAndVersionAmongTheOptions) {
@@ -201,7 +238,7 @@ TEST(InfoRequestTest, HelpAndVersionAmongTheOptions) {
 TEST(InfoRequestTest, HelpNamesEveryOptionAndTheNumberForms) {
     const std::string help = kHelpText;
     for (const char* item : {"-a", "+a", "-h", "+h", "-t", "-xNUMBER", "--search classic|modern",
-                             "--help", "--version",
+                             "--threads N", "--hash MB", "--help", "--version",
                              "[SECONDS | MOVES MINUTES]", "SECONDS ", "MOVES MINUTES "}) {
         EXPECT_NE(help.find(item), std::string::npos) << item;
     }

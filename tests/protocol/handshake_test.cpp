@@ -29,7 +29,7 @@ TEST(ProtocolHandshake, FeaturesComeBetweenDoneZeroAndDoneOne) {
     const std::vector<std::string> wanted = {
         std::string("myname=\"varnochess ") + kProgramVersion + "\"",
         "setboard=1", "usermove=1", "ping=1", "sigint=0", "sigterm=0", "san=0", "time=1",
-        "colors=0", "reuse=1", "analyze=1", "draw=0", "memory=1",
+        "colors=0", "reuse=1", "analyze=1", "draw=0", "memory=1", "smp=1",
         "variants=\"varno,capablanca,gothic\"",
         // The modern search is the one in use; XBoard offers the classic one.
         "option=\"Search -combo *modern /// classic\""};

@@ -4,6 +4,7 @@
 // option that brings the classic search back exactly as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,6 +177,60 @@ TEST_F(ModernSearch, MemorySizesTheTableAndRefusesWhatIsNoSize) {
         ASSERT_TRUE(move.has_value()) << size;
         EXPECT_TRUE(IsMoveLine(*move)) << size;
     }
+}
+
+// "cores N" sets the modern engine's threads: it plays and analyses on four
+// as on one, a stop still ends an analysis at once, and what is no count is
+// refused.
+TEST_F(ModernSearch, CoresSetTheThreadsAndTheEnginePlaysOnThem) {
+    for (const char* bad : {"cores 0", "cores -2", "cores many", "cores"}) {
+        const std::vector<std::string> lines = Exchange({bad});
+        ASSERT_EQ(lines.size(), 1u) << bad;
+        EXPECT_EQ(lines[0], std::string("Error (bad parameters): ") + bad);
+    }
+    for (const char* cores : {"cores 4", "cores 1", "cores 4"}) {
+        EXPECT_TRUE(Exchange({"new", cores, "sd 8"}).empty()) << cores;
+        ASSERT_TRUE(engine.Send("usermove e2e4"));
+        const auto move = engine.WaitForPrefix("move ");
+        ASSERT_TRUE(move.has_value()) << cores;
+        EXPECT_TRUE(IsMoveLine(*move)) << cores;
+    }
+    // Analysis on four threads, ended by exit: the engine answers at once.
+    Exchange({"force", "post", "analyze"});
+    ASSERT_TRUE(engine.WaitForLine(IsThinking));
+    EXPECT_TRUE(engine.Sync().has_value());
+    Exchange({"exit"});
+    StartForced();
+    EXPECT_TRUE(Accepts("e2e4"));
+}
+
+// A table that the memory cannot hold is told to the user, and a smaller
+// one serves: the program runs under an address-space limit of 1 GB here.
+TEST(ModernMemory, ATableTooLargeToHaveIsToldAndASmallerOneServes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    EnginePipe engine;
+    engine.LimitAddressSpace(std::size_t{1} << 30);
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(engine.Send("xboard"));
+    ASSERT_TRUE(engine.Send("protover 2"));
+    ASSERT_TRUE(engine.Send("memory 4096"));
+    ASSERT_TRUE(engine.Send("new"));
+    const auto told = engine.WaitForPrefix("tellusererror ");
+    ASSERT_TRUE(told.has_value());
+    EXPECT_NE(told->find("4096 MB of memory could not be had"), std::string::npos) << *told;
+    // What fits under the limit beside the program itself: a halving of the
+    // request, well below the gigabyte.
+    const std::size_t at = told->find("the table has ");
+    ASSERT_NE(at, std::string::npos) << *told;
+    const int had = std::atoi(told->c_str() + at + 14);
+    EXPECT_TRUE(had == 128 || had == 256 || had == 512) << *told;
+    ASSERT_TRUE(engine.Send("sd 5"));
+    ASSERT_TRUE(engine.Send("usermove e2e4"));
+    EXPECT_TRUE(engine.WaitForPrefix("move ", 30000).has_value());
+    ASSERT_TRUE(engine.Send("quit"));
+    EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 // The engine's developer switches pass through "option NAME=VALUE" (the
