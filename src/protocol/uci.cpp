@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/line_output.h"
 #include "protocol/classic_lines.h"
+#include "protocol/modern_game.h"
 #include "protocol/protocol_game.h"
 #include "protocol/time_manager.h"
 #include "protocol/xboard_letters.h"
@@ -204,44 +205,6 @@ int64_t Now() {
 
 // ---- Moves and scores in the GUI's terms ----
 
-PieceKind ClassicKind(engine::PieceType type) {
-    switch (type) {
-        case engine::kKnight: return kKnight;
-        case engine::kBishop: return kBishop;
-        case engine::kRook: return kRook;
-        case engine::kQueen: return kQueen;
-        case engine::kCardinal: return kCardinal;
-        case engine::kMarshal: return kMarshal;
-        default: return kNone;
-    }
-}
-
-PieceKind PromotionOf(engine::Move move) {
-    return engine::KindOf(move) == engine::kPromotion ? ClassicKind(engine::PromotionType(move))
-                                                      : kNone;
-}
-
-std::string MoveText(engine::Move move) {
-    return MoveToXboard(static_cast<Square>(engine::FromSquare(move)),
-                        static_cast<Square>(engine::ToSquare(move)), PromotionOf(move));
-}
-
-// The legal move of `position` that the GUI's text names; kNoMove if none.
-engine::Move MoveFromText(const engine::Position& position, const std::string& text) {
-    Square from = 0;
-    Square to = 0;
-    PieceKind promotion = kNone;
-    if (!ReadXboardMove(text, from, to, promotion)) return engine::kNoMove;
-    engine::MoveList legal;
-    engine::GenerateLegal(position, legal);
-    for (const engine::ScoredMove& entry : legal) {
-        const engine::Move m = entry.move;
-        if (engine::FromSquare(m) == from && engine::ToSquare(m) == to && PromotionOf(m) == promotion)
-            return m;
-    }
-    return engine::kNoMove;
-}
-
 // "cp 31" or "mate 4" (moves, negative when the side to move is mated).
 std::string ScoreText(engine::Score score) {
     if (!engine::IsMateScore(score)) return "cp " + std::to_string(score);
@@ -254,7 +217,7 @@ std::string LineOf(const std::vector<engine::Move>& moves) {
     std::string text;
     for (const engine::Move m : moves) {
         if (!text.empty()) text += ' ';
-        text += MoveText(m);
+        text += ModernMoveToXboard(m);
     }
     return text;
 }
@@ -350,7 +313,7 @@ public:
     }
     void OnRootMove(int depth, engine::Move move, int number, int64_t ms) override {
         if (ms < kCurrentMoveAfterMs) return;
-        Send("info depth " + std::to_string(depth) + " currmove " + MoveText(move) +
+        Send("info depth " + std::to_string(depth) + " currmove " + ModernMoveToXboard(move) +
              " currmovenumber " + std::to_string(number));
     }
     bool Poll() override { return ReadInputDuringSearch(); }
@@ -403,7 +366,7 @@ void WorkOutTime(const GoRequest& go, engine::Color us, int64_t& softMs, int64_t
 std::vector<engine::Move> SearchMovesOf(const GoRequest& go) {
     std::vector<engine::Move> moves;
     for (const std::string& text : go.searchMoves) {
-        const engine::Move m = MoveFromText(session.root, text);
+        const engine::Move m = ModernMoveFromXboard(session.root, text);
         if (m == engine::kNoMove) {
             SendInfo("searchmoves: no legal move " + Shown(text) + " here");
             continue;
@@ -437,8 +400,8 @@ void SendBestMove(engine::Move best, engine::Move ponder) {
         return;
     }
     const engine::Move reply = PonderMoveFor(best, ponder);
-    Send("bestmove " + MoveText(best) +
-         (reply != engine::kNoMove ? " ponder " + MoveText(reply) : std::string()));
+    Send("bestmove " + ModernMoveToXboard(best) +
+         (reply != engine::kNoMove ? " ponder " + ModernMoveToXboard(reply) : std::string()));
 }
 
 void SearchModern(const GoRequest& go, const std::vector<engine::Move>& searchMoves) {
@@ -578,10 +541,7 @@ bool SetUpClassicGame() {
     }
     for (const engine::Move m : session.moves) {
         MoveNode node{};
-        if (!GameHasRoom() || !FindLegalMove(protocolGame.toMove,
-                                             static_cast<Square>(engine::FromSquare(m)),
-                                             static_cast<Square>(engine::ToSquare(m)),
-                                             PromotionOf(m), node)) {
+        if (!GameHasRoom() || !ClassicMoveFor(m, node)) {
             SendInfo("the classic search cannot hold a game this long");
             return false;
         }
@@ -592,7 +552,7 @@ bool SetUpClassicGame() {
 
 // The modern move that is the classic board's `node` at the root.
 engine::Move ModernMoveOf(const MoveNode& node) {
-    return MoveFromText(session.root, MoveToXboard(node.from, node.to, ClassicPromotionOf(node)));
+    return ModernMoveFromXboard(session.root, MoveToXboard(node.from, node.to, ClassicPromotionOf(node)));
 }
 
 // The reply the classic search expects after `best`: its hint names only
@@ -609,7 +569,7 @@ engine::Move ClassicPonderMove(engine::Move best) {
     for (const engine::ScoredMove& entry : legal) {
         const engine::Move m = entry.move;
         if (engine::FromSquare(m) != from || engine::ToSquare(m) != to) continue;
-        if (found == engine::kNoMove || PromotionOf(m) == kQueen) found = m;
+        if (found == engine::kNoMove || engine::PromotionType(m) == engine::kQueen) found = m;
     }
     return found;
 }
@@ -794,7 +754,7 @@ void SetPosition(const std::vector<std::string>& words) {
     session.root = root;
     session.moves.clear();
     for (std::size_t i = movesAt + 1; i < words.size(); ++i) {
-        const engine::Move m = MoveFromText(session.root, words[i]);
+        const engine::Move m = ModernMoveFromXboard(session.root, words[i]);
         if (m == engine::kNoMove) {
             SendInfo("illegal move " + Shown(words[i]) + ": the moves stop before it");
             return;
