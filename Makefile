@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two commands for a new user:
 #   make run   builds the optimised game and starts it
 #   make test  builds everything and runs every test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the modern engine's static evaluation: over a fixed set of
 // positions from seeded random games (openings, middlegames, endings alike,
 // so that no single position's branches are learned), and over one

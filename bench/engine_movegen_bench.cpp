@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the modern engine's position: legal and pseudo-legal generation,
 // making and taking back every move of a position, and perft.
 #include <benchmark/benchmark.h>

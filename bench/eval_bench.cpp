@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the evaluation on middlegame positions: the full score alone (the
 // root and the display's value views), a node scored in full (both attack
 // maps and the full score), a node given the cheap estimate, and the two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the game files and of the speed test's work: writing and
 // reading back (with every check) a long game, and one move list of the
 // start position as the "test" command generates it 10000 times.

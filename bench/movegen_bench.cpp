@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the move generators, the attack test and perft.
 #include <benchmark/benchmark.h>
 

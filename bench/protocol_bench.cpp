@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the xboard protocol, measured on the real program over pipes as a
 // GUI sees it: the time from start to "feature done=1", the delay of a
 // "pong" while the program is idle, and how long "?" takes to bring a move

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the search: a whole search of fixed nominal depth from an opening
 // and a middle-game position, as the computer thinks on the opponent's time
 // (no time limit). The rate is in nodes per second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the transposition table does for the search: the same fixed-depth
 // searches of the search bench's positions with the table in use and out of
 // use. The node counts are exact and the same on every machine; the rates

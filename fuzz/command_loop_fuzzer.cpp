@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command loop, fed keystrokes: the input is what is typed, read by the
 // game's own keyboard words exactly as from a pipe. The loop runs as the
 // program's main loop does (the human's turn, then the computer's move, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FEN reader. A refused text must leave the position exactly as it was;
 // an accepted one must give a sound game, be written out as a FEN that reads
 // back to the same position, and survive a small-depth search and the move

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every fuzz target shares: a scratch folder to run in (the program
 // reads and writes its files in the current directory), and the report of a
 // fault, which ends the run so that libFuzzer keeps the input.

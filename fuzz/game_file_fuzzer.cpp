@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game-file loader. A refused file must leave the game as it was; an
 // accepted one must give a sound game that takes back to its start, that
 // the computer can play on from for both sides, that takes those moves back

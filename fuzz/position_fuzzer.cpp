@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern engine's position against the classic one. The input is a FEN,
 // then (after a newline) one byte per ply choosing a move. Both readers must
 // accept or refuse the FEN alike, with the same reason; then, at every ply,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "hash.dat": the -t maintenance and the reader the search uses. The input
 // is the file. The maintenance must keep every whole record, fill the file
 // to its full size and report the entries it counted; the reader, asked

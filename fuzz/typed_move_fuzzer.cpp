@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parser of typed moves, at several positions. The first byte of the
 // input picks the position, the rest is words typed one after the other, for
 // the two sides in turn as in force mode. For every word:

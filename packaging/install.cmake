@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing as Debian's games do: the programs in games/, the manual pages
 # in section 6, the README and the copyright note in the documents, and a
 # desktop entry that starts XBoard with varnochess. Every rule belongs to the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package's maintainer, taken from one place. The first of these that is
 # set wins:
 #   cmake -DVARNO_MAINTAINER="Full Name <address>"

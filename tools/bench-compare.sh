@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares the speed of this work tree with that of another commit.
 #
 #   tools/bench-compare.sh COMMIT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnochess-bench [--search classic|modern] [--threads N] [DEPTH]
 //
 // The search's signature: a search of fixed nominal depth (6 unless DEPTH is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnochess-evalmatch: the modern engine against itself, each side with
 // its own table of evaluation weights, to weigh a change of the weights (a
 // term switched off is a term whose weights are zero) without building two

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the libFuzzer targets of a fuzz build.
 #
 #   tools/fuzz.sh replay [BUILD_DIR]            every kept input once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built perft tool over every position of a perft file at every
 # depth the file lists and reports each count that differs.
 #

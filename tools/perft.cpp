@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnochess-perft [--divide] [--search classic|modern] FEN DEPTH
 //
 // Counts the legal move sequences of DEPTH plies from the position FEN and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnochess-selfplay: games of the modern engine against itself, written
 // out as positions labelled with each game's result, the data the weight
 // tuner (varnochess-tune) learns from.

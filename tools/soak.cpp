@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnochess-soak [--games N] [--first-game G] [--seed S] [--max-depth D] [--plies P]
 //                 [--seconds T] [--verbose]
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnochess-tune: fits the evaluation's weights to game results (Texel's
 // method). Each position, with the result of the game it came from, says how
 // likely a win its score should mean; the tool moves the weights one step at

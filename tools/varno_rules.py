@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The rules of the 10x8 game for the match tool: positions, legal moves,
 game ends, and the two notations it needs (coordinates for the engines, SAN
 for the PGN files).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attack test: does any man of a side reach a square? It is the
 // program's legality test (the mover's king after a move) and the castling
 // path test.

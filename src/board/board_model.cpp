@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/board_model.h"
 
 // Rank 1 and rank 8 from a to j: rook, knight, bishop, cardinal, queen, king,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board model: squares, sides, piece kinds, the constant tables of the
 // rules, the move word, the move-list entry, the game history record and the
 // one position of the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions of this board as FEN: 10 files, letters P N B R Q K C M
 // (cardinal C, marshal M), lower case for Black, castling rights K Q k q and
 // the en passant square. Used by tests and tools.

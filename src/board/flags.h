@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game switches that the search, the command interpreter and the display
 // all read. Each is 0 (off) or 1 (on). They are the game's shared state beside
 // the position and the game record, so they live with the board model: below

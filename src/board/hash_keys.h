@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random keys of every side, kind and square, and the program's one
 // pseudo-random generator. positionKey and positionCheck (in the position)
 // are the XOR of these keys over every man on the board.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making and retracting moves on the one position, last in first out, with
 // every bookkeeping array, both hashes and the repetition counters kept exact
 // in both directions.

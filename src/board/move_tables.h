@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Precomputed move tables of the 10x8 board and the two square-distance
 // tables. Built once at start-up, read-only afterwards.
 //

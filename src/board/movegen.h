@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The move generators: every pseudo-legal move of a side (castling and en
 // passant included) with its ordering value, or only the captures and queen
 // promotions for the capture search. They append to moveBuffer as the list

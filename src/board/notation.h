@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move texts. FormatMove writes a move in four forms: the coordinate form
 // (moveText1, "g1f3"), which every display of a move uses, and three shorter
 // algebraic forms that exist for matching what the human types.

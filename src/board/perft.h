@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counting legal move sequences (perft): every move the generator lists is
 // made, kept when the mover's king is not attacked afterwards, and retracted;
 // at the last ply the legal moves are counted, most of them without making

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a board can be played on: the rules every position of a game keeps,
 // which the editor, the game-file loader and the FEN reader test before a
 // board they were given becomes the position.

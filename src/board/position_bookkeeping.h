@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data derived from board and color: piece lists, pawn-file counts,
 // material and the two position hashes.
 #pragma once

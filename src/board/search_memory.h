@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the search remembers between nodes and searches and the move
 // generators read to order their lists: the history table, the killer and
 // preferred moves per ply, the expected reply, and the repetition counters

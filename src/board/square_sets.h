@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets of squares as two 64-bit words (squares 0..63 in the first, 64..79 in
 // the second) and the per-square sets of the move tables' rows, which let the
 // capture generator pass over a man, or one ray of a slider, that has no man

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's move on the screen: the squares it touched, the move text,
 // the bell, and the verdict on the game drawn from the move's score and
 // flags. With the analysis posted it also shows the node statistics and how

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board on the left of the screen: 80 cells of 5 columns by 3 rows,
 // filled with a light or dark shade, each man shown as its letter in the
 // middle of its cell, in reverse video for one side and normal video for the

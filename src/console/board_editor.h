@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting up a position by hand: a piece letter and a square put a man of
 // the side being edited there, "#" empties the board, "X" changes the side
 // being edited and "." returns to play.

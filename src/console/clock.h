@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock, the time control and the move timer. Times are whole seconds.
 //
 // The move timer runs from the end of one move to the end of the next, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The human's turn: the prompt, typed moves, the command words and the
 // settings they change.
 #pragma once

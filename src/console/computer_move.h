@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's move at the console, by the search the command line chose:
 // the classic search (the default), or the modern engine. Either way the
 // move comes out as the classic driver's does: played on the board, recorded

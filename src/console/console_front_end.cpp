@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/console_front_end.h"
 
 #include "console/announce.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game files and listings in the current directory.
 //
 // A game file holds everything needed to resume a game: who plays which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of standard input. Once no more input can come, the program ends
 // as "quit" does: no further move is asked for. Questions on the way out,
 // such as the listing's, are still put and find no answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level menu: ten time controls or fixed times per move to choose from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts the whole program back to the start of a game: switches and search
 // settings to their defaults, an empty game history and search memory, fresh
 // hash keys, the start position, the time control settled (or a level asked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game in Portable Game Notation, for other chess programs: command
 // "pgn". The file holds the Seven Tag Roster (the players as "Human" or
 // "Computer", as the record shows each side played, the result once the game

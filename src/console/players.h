@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who plays which side, and whose turn the panel shows.
 #pragma once
 

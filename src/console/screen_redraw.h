@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the whole screen again as it should stand at that moment: after
 // the terminal was resized, after the program was stopped and resumed, and
 // on Ctrl-L. A terminal smaller than the game's 80 x 25 gets a one-line

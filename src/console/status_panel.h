@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's control sequences and the status panel to the right of the
 // board. Every field is written in place at a fixed (column, row), 1-based;
 // nothing is scrolled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Take-back, the hint and the speed test of the move generators.
 #pragma once
 

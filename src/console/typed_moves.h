@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves typed by the human. A text is accepted when it equals one of the
 // four forms (coordinate, short, with the from-rank, with the from-file) of
 // exactly one move of the human's side, or when it names exactly one move in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Square sets of the 80 squares in one 128-bit word: bit s stands for square
 // s (10 * rank + file); bits 80..127 are always clear. The leapers' attacks
 // come from tables, the sliders' from the occupied set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sliders' attacks, inline for the move generator and the position.
 //
 // Every line of the board is brought down to a small number and looked up:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern engine's static evaluation.
 //
 // Every term is summed per colour as a middlegame and an endgame value; the

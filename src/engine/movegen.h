@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move generation for the modern engine. The generators give pseudo-legal
 // moves (the mover's king may be left attacked: Position::IsLegal tells);
 // GenerateLegal filters them. Promotions come in all six kinds; castling is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Staged move ordering. A node asks for one move at a time and is handed the
 // likeliest refutations first, generating only what it needs: the table's
 // move, the captures that do not lose material (most valuable victim first,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern engine's position: a value with no global state, so that every
 // search thread can own one. It keeps the men as square sets and a square
 // array, the side to move, castling rights, the en passant square, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern search: iterative deepening over a principal variation search
 // with aspiration windows, a shared transposition table, null-move pruning,
 // late-move reductions, futility, reverse futility, late-move and exchange

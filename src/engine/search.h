@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern search as the front ends see it: set up a root position (with
 // its game history, for repetitions), search it under limits, hear of its
 // progress through a listener, stop it. One Engine owns the transposition

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static exchange evaluation: what a move wins or loses on its target square
 // when both sides go on capturing there, least valuable man first, and each
 // may stop when going on would lose. The attackers are found afresh after

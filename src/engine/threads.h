@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper threads of a parallel search, made once and kept: starting a
 // search wakes them instead of creating threads, which would cost more than
 // a short search itself at fast time controls.

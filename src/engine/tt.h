@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transposition table: what the search learned about a position, found
 // again by its 64-bit key. Entries sit four to a 64-byte bucket (one cache
 // line); a new one replaces the entry of the same key, else an empty one,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern engine's vocabulary: squares, colours, kinds, men, moves and
 // scores. Squares are numbered as everywhere in the program (10 * rank +
 // file, a1 = 0, j8 = 79), so a square crosses between the two engines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation's weights and the code that walks and prints them.
 //
 // The starting material values come from published self-play studies of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every number the modern evaluation weighs a position by, in one table.
 //
 // The table is a plain aggregate of named groups: most groups are pairs of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FillAttackMap: the counts and the bits are summed 16 squares a vector
 // (SSE2). All the pawns at once: their squares moved by the two capture
 // steps, made lane by lane as the board is read and stored as the start of

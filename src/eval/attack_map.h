@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tables of the attack map. The knight's jumps and the king's steps as
 // whole-board masks, so that FillAttackMap adds such a man with a few 16-byte
 // operations instead of one store per square; the sliders' lines as plain

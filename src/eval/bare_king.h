@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scores for positions where one side has only its king: pawns racing a bare
 // king, the bishop-and-knight mate, and driving the bare king to the edge.
 // They read the board and the material of the men other than pawns and kings,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node evaluation: the score the search gets for every position, from
 // the side to move's point of view. A node is either estimated cheaply
 // (material now, the parent's positional score and the last move's change) or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node evaluation as the search runs it: compiled into its caller, with
 // the score, the check and the bare-king flag handed back in registers.
 // EvaluateNode (evaluate.h) is this same code behind a call; the full score

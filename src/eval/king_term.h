@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The positional term of a king: its square value, the safety scan of its
 // approaches while an attack is possible, castling, open files near it and
 // the attacked test.

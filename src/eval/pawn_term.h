@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The positional term of a pawn: its square value, structure penalties, the
 // bonus of a pawn with no enemy pawn on its file, and the attacked test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "eval/piece_terms.h"
 
 // Indexed by the number of empty squares the lines reach.

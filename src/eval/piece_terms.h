@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positional terms of the knight, bishop, rook and queen (the cardinal and the
 // marshal are scored as a bishop or a rook plus a knight), the attacked or
 // hanging test that each term ends with, and the escape test for a hanging man.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look at the root position before each search: per-square value tables
 // of pawns, knights, bishops and kings for both sides, and the squares next to
 // each king that the sliders value. Everything that depends on the pawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ray walk of a bishop or a rook (and of the bishop half of a cardinal
 // and the rook half of a marshal): mobility, pins, x-rays and the squares it
 // reaches next to the enemy king.

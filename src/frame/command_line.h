@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: options first (-a/+a, -h/+h, -t, -xNUMBER, --search
 // NAME, --threads N, --hash MB), then one number (seconds per move) or two (moves and minutes of a
 // time control).

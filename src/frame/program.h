@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's outermost control: start-up, the main loop and the exit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nine large tables the whole program shares. They are obtained once, in
 // a fixed order, before anything else runs, and never freed.
 #pragma once

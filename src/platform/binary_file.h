@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binary files of fixed-size records in the current directory: opened for
 // update or created, positioned by byte offset, read and written a whole
 // record at a time. Every call says whether it worked; none reports anything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole seconds from a monotonic clock. Only differences of its values mean
 // anything, so a change of the date or of daylight-saving time cannot charge
 // a side for time it did not use.

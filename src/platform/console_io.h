@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console: character and formatted output to the terminal, the shade
 // characters of the board, and the output seam used by tests.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: blank-separated words and numbers read from standard input
 // with the usual formatted-input rules, a non-blocking key poll and a
 // single-key wait.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard error stream. The program writes only its usage line there.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files in the current directory, read and written with formatted
 // input and output: the game files and the listings.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/classic_lines.h"
 
 #include "board/board_model.h"

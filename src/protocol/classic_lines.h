@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic search's lines and scores as a GUI reads them, for both
 // protocols: moves in coordinates with the GUIs' promotion letters, and mate
 // scores as a number of moves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol's game as the modern engine sees it, and the modern engine's
 // moves and scores as XBoard sees them. The game itself stays on the classic
 // board (protocol_game.h), which judges the moves and the end of the game;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game as the protocol keeps it: the position it started from, every
 // move played since, and the side to move. A take-back sets the start
 // position up again and plays the moves that remain, so the position, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time for the protocol: the time control set by "level" or "st", the depth
 // cap of "sd", and the time a move may take. Times are milliseconds.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UCI protocol, as GUIs and match runners speak it to engines of 10x8
 // variants: a UCI_Variant option, FENs ten files wide in the letters those
 // GUIs use (a for the cardinal, c for the marshal), moves in coordinates. It

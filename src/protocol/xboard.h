@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The xboard protocol (the Chess Engine Communication Protocol, version 2):
 // the program as an engine for XBoard and for engine matches. It reads one
 // command per line from standard input and answers on standard output; it

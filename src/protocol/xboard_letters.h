@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letters at the protocol's boundary. XBoard writes the cardinal as A
 // (its archbishop) and the marshal as C (its chancellor); this program writes
 // them C and M. Every FEN and every move that crosses the boundary is

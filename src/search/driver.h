@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The move selection driver: the time budget of a move, iterative deepening
 // over the root list inside an aspiration window, and playing, recording and
 // announcing the move chosen. The same driver thinks on the opponent's time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/front_end.h"
 
 int32_t moveElapsed = 0;

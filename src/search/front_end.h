@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The door between the search and whoever watches it. The search shows its
 // progress, checks the clock and the input, asks for its time budget and
 // announces its move through one record of functions, installed once at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/game_reset.h"
 
 #include "board/board_model.h"

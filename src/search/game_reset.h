@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every new game puts back, whichever front end starts it: the
 // switches, the search settings, an empty game history and search memory,
 // fresh hash keys, the computer playing Black, an empty transposition table and the start position

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alpha-beta search: a negamax search over the pseudo-legal moves, made
 // and retracted in place on the one board, that turns into a capture search
 // below the nominal depth. It scores repetitions, stalemates and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed positions of the search's signature (varnochess-bench): opening,
 // middle game and ending positions, with the compound men in play. A search
 // of fixed depth over them always visits the same number of nodes, so the

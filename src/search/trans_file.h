@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "hash.dat": search results of the first moves of a game, kept from one run
 // to the next. The file is an array of 2048 records of 38 bytes; a position
 // with White to move lives in even records, with Black to move in odd ones,

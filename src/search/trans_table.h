@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory transposition table: one half per side to move, addressed by
 // the low bits of positionKey and verified by positionCheck.
 #pragma once

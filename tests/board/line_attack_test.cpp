@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-ray attack test, walked on the line tables, against a walk by file
 // and rank steps, for every pair of squares on one line in positions reached
 // by random play from the search's signature positions; and a ray that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generators against a plain reference: the same lists, entry by entry
 // (from, to, score, reply, flags, in order), on positions reached by random
 // play from the test and signature positions, with random ordering

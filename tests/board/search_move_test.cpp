@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search's inline make and take-back against ApplyMove and RetractMove:
 // for every move generated along random games from many positions, both
 // leave the position, the game record, the per-ply records and the

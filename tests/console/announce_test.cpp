@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AnnounceMove: the move text, the bell, the verdict line and, with the
 // analysis posted, the node statistics and the highest move-buffer entry.
 #include "console/announce.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Common set-up of the console tests: the whole program state reset, the
 // console's own settings back to their start-up values, output captured,
 // typed input and the clock replaced by the platform's test seams.

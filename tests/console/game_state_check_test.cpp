@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-state check of the fuzz targets and the soak must see each kind
 // of damage it is there to find, and pass a sound game untouched.
 #include "game_state_check.h"

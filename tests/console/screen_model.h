@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small model of the 80 x 25 terminal for the console's unit tests: it
 // plays the bytes the console wrote (cursor position, erase display, erase to
 // line end, reverse video on and off, line feeds) onto a grid of cells, so a

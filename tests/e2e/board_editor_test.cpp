@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting up positions with "edit" through the real program.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer playing, end to end: the real program in an 80x25
 // pseudo-terminal, typed at as a person would.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game as a person sees it: the real program in an 80 x 25 terminal,
 // typed at and read back from the screen.
 

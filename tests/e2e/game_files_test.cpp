@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving, loading and listing games through the real program.
 
 #include <gtest/gtest.h>

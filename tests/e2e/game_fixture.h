@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game in the terminal for the end-to-end tests of the game files, the
 // take-back and the board editor: started with a fixed time per move (so no
 // level is asked for), typed at line by line, read back square by square.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the end-to-end tests know of the game's screen: the shades of the
 // board's cells, where a square's man is shown, and the prompt that says the
 // program waits for the next word.

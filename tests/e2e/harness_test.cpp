@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Proves the terminal harness against small shell commands, so that a
 // failing game test points at the game and not at the harness.
 #include <errno.h>

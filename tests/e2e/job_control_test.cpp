@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program under a shell's job control, as a user runs it: Ctrl-Z stops
 // it and gives the terminal back in its own mode, "fg" brings the game back
 // whole, and Ctrl-C or SIGTERM end it with the terminal's mode restored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console with the modern search (--search modern), end to end: the
 // real program in an 80x25 pseudo-terminal, typed at as a person would.
 #include <gtest/gtest.h>

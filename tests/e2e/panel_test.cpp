@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel tells the truth after the commands that change what it shows,
 // numbers that do not fit are refused, and an empty line at a file prompt
 // takes the default.

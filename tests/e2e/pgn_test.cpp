@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game written by "pgn" and read back by XBoard 4.9: a game with a
 // castling, an en passant capture, a promotion to each compound man and a
 // mate, played in the terminal, then loaded by XBoard under a virtual X

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen stays whole whatever is typed: empty lines, long words at every
 // prompt, a resize, and keys typed while the computer thinks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's shades in the terminals people have: a UTF-8 terminal with no
 // locale set, or with LANG=C, as in a fresh container, and a Latin-1 one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts it: the command line, the panel on the
 // screen, and leaving with "quit" or at the end of input.
 #include <gtest/gtest.h>

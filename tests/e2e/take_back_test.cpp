@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking moves back, the hint and the speed test through the real program.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program in a pseudo-terminal of 80 columns by 25 rows, in a fresh
 // folder of its own, and shows the tests the screen as a real terminal would
 // draw it (through libvterm). Tests type at the program, wait for texts to

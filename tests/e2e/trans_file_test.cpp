@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The -t option of the real binary: its report on the console, its exit
 // status and what it leaves in "hash.dat". The option needs no screen, so the
 // program runs with plain pipes in a folder of its own.

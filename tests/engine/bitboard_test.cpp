@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square-set tables against a plain walk over the board: every slider
 // line on random occupancies (sparse and crowded), the leapers' tables, and
 // the between and line tables.

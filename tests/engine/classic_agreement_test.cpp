@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern engine's position and move generator against the classic
 // engine, ply by ply along seeded random games: the same legal moves, the same
 // FEN text, keys that equal a computation from scratch, and a take-back that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern evaluation: colour symmetry, the terms that are easy to get
 // subtly wrong (which pawns are passed, what mobility counts, how the king
 // attack grows), the scale toward a draw, and the weights table's text.

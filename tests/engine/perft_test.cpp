@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern generator's perft against the counts of tests/data (from an
 // independent engine) and against the classic generator, for every position
 // there at every listed depth small enough for a quick test; the deeper ones

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern position: FEN in and out as the classic reader and writer do it,
 // keys, castling rights, the null move, repetitions and material draws.
 #include <gtest/gtest.h>

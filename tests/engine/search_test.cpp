@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern search through its front-end interface: mates found with the
 // right distance, draws scored as draws, a legal move in every case it can
 // be asked for, the lines it reports, the developer switches, and a node

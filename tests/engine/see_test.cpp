@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The static exchange: whole exchanges worked out by hand, with the
 // compound men's leaps and slides, x-rays, promotion, en passant and
 // castling. SeeValue is the outcome; SeeAtLeast must agree with it on both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search on several threads: the pool runs each job once on every
 // worker; a parallel search finds what one thread finds, tells only the
 // calling thread, stops every helper, counts their nodes, and keeps its

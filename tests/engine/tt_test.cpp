@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transposition table: what goes in comes out whole, mate scores read
 // right at any ply, a full bucket gives up its least useful entry, and
 // threads that write one bucket at once never make a reader take half of

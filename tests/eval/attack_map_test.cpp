@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attack map is built from the pawns' squares moved by their capture
 // steps, from whole-board masks of the knight's and the king's squares and
 // from plain lists of the sliders' lines. These tests hold the tables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A node whose parent was in check, two plies below a searched node: the
 // cheap path answers whether the mover's king can be taken from the two last
 // moves. Whatever the two moves (checks by line, jump, discovery, promotion,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up for the evaluation tests: a clean program state, positions
 // from FEN, and the scorer pointed at one side.
 #pragma once

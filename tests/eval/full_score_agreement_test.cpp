@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full score runs each man's term through code compiled for the man's
 // side and kind. These tests hold it, on many positions reached by play from
 // the search's signature positions, against the terms called one by one and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "eval/piece_terms.h"
 
 #include "eval/slider_rays.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry, as the build makes it for installing, passes
 # desktop-file-validate without a message and starts XBoard with varnochess
 # named by its installed path (games/ is on no PATH of root's) in the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built program into a scratch DESTDIR, as "make install" does,
 # and runs the installed binary: the list of installed files and their
 # modes, --version, --help, and a short game piped into it.

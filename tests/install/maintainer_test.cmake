@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the package's maintainer comes from: -DVARNO_MAINTAINER first, then
 # DEBFULLNAME and DEBEMAIL, then the project's default; a malformed value
 # stops the configuration. Each case resolves the maintainer in a child

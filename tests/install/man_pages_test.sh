@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages: groff reads each without a single warning, and the
 # page of the game has an entry for every command word the interpreter knows.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole lines from standard input, for a program at the other end of a pipe,
 // and the look at the first line that chooses the front end.
 #include <gtest/gtest.h>

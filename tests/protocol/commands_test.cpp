@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands around the search: ping order, move now, pondering, analysis,
 // thinking output, and the error replies that leave everything as it was.
 #include <gtest/gtest.h>

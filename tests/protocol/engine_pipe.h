@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real program with its standard input and output on pipes, in a
 // fresh folder of its own, as a chess GUI runs an engine: the test writes
 // command lines and reads the answers line by line. Every wait has a time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games between two copies of the program, with the test as the GUI
 // and its clocks: the time and otim commands before every move, the moves
 // relayed, and every move's time charged to the side that made it. No side

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entering the protocol, the handshake, the variants and the quiet exit.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern engine's scores and lines in XBoard's terms.
 #include "protocol/modern_game.h"
 

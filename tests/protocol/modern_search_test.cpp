@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern search behind the protocol: the ponder hit that goes on
 // searching, analysis that follows take-backs and set-ups, promotions in the
 // thinking lines, the table's size, the developer switches, and the Search

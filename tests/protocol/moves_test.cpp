@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves across the boundary: promotions to the compound men in XBoard's
 // letters, castling as the king's move, set-up positions, take-backs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A started engine that has been through the handshake, with helpers for
 // the common exchanges.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol's time rule and the reading of its time commands.
 #include "protocol/time_manager.h"
 

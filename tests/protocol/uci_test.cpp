@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UCI dialogue as a GUI holds it with the real program over pipes: the
 // handshake, the options, positions and moves in the GUIs' letters, and
 // searches with their limits, interrupted, pondered and ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letters at the protocol's boundary, both ways.
 #include "protocol/xboard_letters.h"
 

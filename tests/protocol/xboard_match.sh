@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A real client: XBoard, on a virtual X server, runs a short match of the
 # program against Fairy-Max in the program's own game, and the games it
 # saves must all have been played out: finished by the rules or by XBoard's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time arithmetic of the driver and of the root: the budget of a move
 // under a time control, the extension for the next iteration, and the
 // extension the root grants before each move after the first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ChooseComputerMove: the move played, recorded and announced, the game's
 // end, the budget and the clocks, the window re-searches, the hint, the key
 // press, and the continuation of a search made on the opponent's time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The move list of the search and its selection step on positions reached by
 // play: MoveList, which scores most men's moves on a shortcut, against the
 // man-by-man generator with every ordering test; and PickBest, run through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PickBest and CountRepetitions: the selection step of the move loop and the
 // exact repetition test over the game and search path.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Common set-up of the search tests: the whole program state reset, the
 // search's settings at their new-game values, the clock frozen, the
 // keyboard empty and the screen output captured.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SearchNode on small positions: mates, stalemates, repetitions and the
 // fifty-move rule scored as draws with contempt, the depth bonus, and the
 // unwinding when the time runs out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search with the transposition table and the transposition file: what
 // it stores, when it asks, and that what it finds saves nodes.
 #include <unistd.h>

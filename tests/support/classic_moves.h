@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic engine's legal moves, as text, for tests that hold the modern
 // engine against it. Both work on the classic engine's one position.
 #pragma once

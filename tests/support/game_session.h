@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh game for the fuzz targets and the self-play soak: the whole
 // program state back to its start, the clock standing still, the keyboard
 // replaced by a text, and the screen output captured instead of written.

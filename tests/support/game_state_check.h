@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-state check shared by the fuzz targets and the self-play soak:
 // after any input the program accepted, the position and the game record
 // must be what a sound game could hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One helper that puts the whole program state back to a known start, so
 // that every test begins from the same place whatever ran before it.
 #pragma once

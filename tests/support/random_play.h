@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reaching many positions by play: one random legal move at a time.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in engine for the match tool's tests, speaking the xboard protocol
 or UCI, that plays legal moves until its fault (given on the command line)
 is due:

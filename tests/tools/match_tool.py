@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Loads tools/match (a script without a .py name) as a module for the tests."""
 
 import importlib.util

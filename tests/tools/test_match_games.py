@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The match tool playing whole games: a short real match of the program
 against Fairy-Max, and stand-in engines that break the rules, crash, hang or
 resign, over both protocols. Every game the tool writes is read back and

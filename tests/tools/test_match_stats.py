@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The match tool's figures: the Elo estimate and its margin, the sequential
 test on game pairs, and how results are tallied and engines are given."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The match tool's own rules: legal-move counts against the independently
 counted positions of tests/data, the ends of a game, and the notations."""
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tuning data path end to end on a handful of games: varnochess-selfplay
 # writes "FEN;result" lines, varnochess-tune keeps the quiet ones, fits and
 # writes a source file whose table it can read back, with its error lower
