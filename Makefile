@@ -44,7 +44,7 @@ build:
 # Fuzzing and soaking (not needed by make test). The fuzz targets are built
 # by clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in
 # FUZZ_BUILD_DIR; "make fuzz" replays the kept corpora, then fuzzes each of
-# the six targets for FUZZ_SECONDS seconds (30: three minutes in all).
+# the seven targets for FUZZ_SECONDS seconds (30: three and a half minutes in all).
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_PACKAGES := cmake make clang libfuzzer-14-dev

@@ -16,7 +16,7 @@
 # Exit status: 0 when no target failed, 1 otherwise, 2 on bad use.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(fen game_file trans_file typed_move command_loop position)
+targets=(fen game_file trans_file typed_move command_loop position engine_search)
 
 mode="${1:-}"
 case "$mode" in
@@ -37,6 +37,7 @@ options_for() {
     typed_move) echo "-max_len=400" ;;
     fen) echo "-max_len=200" ;;
     position) echo "-max_len=300" ;;
+    engine_search) echo "-max_len=300" ;;
   esac
 }
 
