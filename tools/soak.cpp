@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnochess-soak [--games N] [--first-game G] [--seed S] [--max-depth D] [--plies P]
-//                 [--seconds T] [--verbose]
+//                 [--seconds T] [--modern] [--verbose]
 //
 // Self-play soak: the computer plays many games against itself, each from a
 // random legal opening of a few plies, at small fixed depths (1 to D, drawn
@@ -11,6 +11,13 @@
 //     varnochess-soak --seed S --first-game G --games 1
 // plays that game again. A search that runs longer than a minute counts as a
 // fault too (the clock stands still, so only the depth ends a search).
+//
+// With --modern the modern engine plays one side (White in even games,
+// Black in odd ones) against the classic engine: it searches the classic
+// position, read from its FEN, under a small node limit, and its move is
+// typed into the classic game as the human's would be. Its move must be one
+// the classic engine lists, and at every ply both engines must write the same
+// FEN and agree on whether the side to move has a legal move.
 //
 // Prints one line per game (with --verbose) and a summary; exits 0 when no
 // fault was found, 1 at the first fault, 2 on a bad command line.
@@ -29,7 +36,9 @@
 #include "board/board_model.h"
 #include "board/flags.h"
 #include "board/movegen.h"
+#include "board/fen.h"
 #include "board/notation.h"
+#include "board/perft.h"
 #include "console/clock.h"
 #include "console/game_files.h"
 #include "console/players.h"
@@ -37,6 +46,9 @@
 #include "console/typed_moves.h"
 #include "game_session.h"
 #include "game_state_check.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
+#include "engine/search.h"
 #include "search/driver.h"
 
 namespace {
@@ -49,6 +61,7 @@ struct Options {
     int plies = 160;
     long seconds = 0;  // 0: no time limit
     bool verbose = false;
+    bool modern = false;  // the modern engine plays one side
 };
 
 // The moves of the game being played, for the report of a fault; kept in a
@@ -185,6 +198,87 @@ bool PlayComputerMove(Side side, int depth) {
     return true;
 }
 
+// The classic position as the modern engine reads it. Its FEN must be
+// accepted and written back alike, and both engines must agree on whether
+// `side` has a legal move.
+engine::Position ModernCopy(Side side, const char* where) {
+    const std::string fen = WriteFen(side);
+    engine::Position board;
+    std::string error;
+    if (!board.SetFen(fen, &error)) Fault(where, "the modern engine refuses " + fen + ": " + error + "\n");
+    if (board.Fen() != fen) Fault(where, "the modern engine writes " + board.Fen() + " for " + fen + "\n");
+    engine::MoveList legal;
+    engine::GenerateLegal(board, legal);
+    // IsLegalMove puts the en passant square back; counting the moves would
+    // clear it and so change the game.
+    plyStart[1] = 0;
+    MoveList(side, 1);
+    bool classicMoves = false;
+    for (int i = plyStart[1]; i < plyStart[2] && !classicMoves; ++i) classicMoves = IsLegalMove(side, moveBuffer[i]);
+    if ((legal.size > 0) != classicMoves) {
+        Fault(where, std::string(classicMoves ? "only the classic" : "only the modern") +
+                         " engine has a legal move in " + fen + "\n");
+    }
+    return board;
+}
+
+// One engine for the run, with a small table: cleared for every game.
+engine::Engine& ModernEngine() {
+    static engine::Engine* e = [] {
+        auto* made = new engine::Engine;
+        made->SetHashMegabytes(1);
+        made->SetThreads(1);
+        return made;
+    }();
+    return *e;
+}
+
+// The modern engine's move for `side`, typed into the classic game; false
+// when it has none (and so neither has the classic engine).
+bool PlayModernMove(Side side, int depth) {
+    const engine::Position board = ModernCopy(side, "before the modern engine's move");
+    engine::SearchLimits limits;
+    limits.depth = 2 * depth;
+    limits.nodes = 3000;
+    engine::SearchListener quiet;
+    alarm(60);
+    const engine::SearchResult result = ModernEngine().Search(board, limits, quiet);
+    alarm(0);
+    if (result.best == engine::kNoMove) {
+        engine::MoveList legal;
+        engine::GenerateLegal(board, legal);
+        if (legal.size > 0) Fault("the modern engine returned no move", WriteFen(side) + "\n");
+        return false;
+    }
+    const std::string wanted = engine::MoveText(result.best);
+    computer = opposite[side];
+    opponent = side;
+    plyStart[1] = 0;
+    MoveList(side, 1);
+    for (int i = plyStart[1]; i < plyStart[2]; ++i) {
+        const MoveNode m = moveBuffer[i];
+        if (CoordinateText(m) != wanted || !IsLegalMove(side, m)) continue;
+        FormatMove(m.from, m.to, m.flags);
+        char text[8];
+        std::snprintf(text, sizeof text, "%s", moveText1);
+        const int16_t before = pos.gameLength;
+        Move played = 0;
+        if (ParseUserMove(text, 0, played) != 1) {
+            Fault("the modern engine's move was refused when typed", wanted + " in " + WriteFen(side) + "\n");
+        }
+        DiscardScreenOutput();
+        if (pos.gameLength != before + 1) Fault("a typed move was not recorded", "");
+        NoteMove(text);
+        // The game now waits for the other side, as after the computer's
+        // move: a saved game holds that the side to move is the human's.
+        computer = side;
+        opponent = opposite[side];
+        return true;
+    }
+    Fault("the modern engine played a move the classic engine does not have",
+          wanted + " in " + WriteFen(side) + "\n");
+}
+
 // Saves the game, loads it back and holds the result against the game as
 // it was.
 void SaveAndLoad(Side toMove) {
@@ -211,6 +305,7 @@ struct Totals {
     long takeBacks = 0;
     long saves = 0;
     long decided = 0;  // mate, stalemate or draw found by the computer
+    long modernPlies = 0;  // of the computer plies, those the modern engine played
 };
 
 void PlayGame(const Options& o, long game, Totals& totals) {
@@ -241,11 +336,20 @@ void PlayGame(const Options& o, long game, Totals& totals) {
 
     std::uniform_int_distribution<int> depthOf(1, o.maxDepth);
     std::uniform_int_distribution<int> percent(0, 99);
+    // With --modern the modern engine plays this side; the classic engine the other.
+    const Side modernSide = game % 2 == 0 ? kWhite : kBlack;
+    if (o.modern) ModernEngine().NewGame();
     while (!flags.gameOver && pos.gameLength < o.plies) {
-        if (!PlayComputerMove(toMove, depthOf(random))) break;
+        if (o.modern && toMove == modernSide) {
+            if (!PlayModernMove(toMove, depthOf(random))) break;
+            ++totals.modernPlies;
+        } else if (!PlayComputerMove(toMove, depthOf(random))) {
+            break;
+        }
         toMove = opposite[toMove];
         ++totals.plies;
         Check("after the computer's move", toMove);
+        if (o.modern) ModernCopy(toMove, "after the computer's move");
         states.push_back(Capture(toMove));
 
         const int roll = percent(random);
@@ -287,7 +391,7 @@ void PlayGame(const Options& o, long game, Totals& totals) {
 int Usage() {
     std::fprintf(stderr,
                  "Usage: varnochess-soak [--games N] [--first-game G] [--seed S] [--max-depth D]\n"
-                 "                       [--plies P] [--seconds T] [--verbose]\n");
+                 "                       [--plies P] [--seconds T] [--modern] [--verbose]\n");
     return 2;
 }
 
@@ -317,6 +421,8 @@ int main(int argc, char** argv) {
             o.plies = static_cast<int>(v);
         } else if (a == "--seconds" && NumberArgument(argc, argv, i, 0, 100000000, v)) {
             o.seconds = v;
+        } else if (a == "--modern") {
+            o.modern = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else {
@@ -340,8 +446,9 @@ int main(int argc, char** argv) {
     EndGameSession();
     std::remove("soak.000");
     if (chdir("/") == 0) rmdir(folder);
-    std::printf("%ld games, %ld computer plies, %ld take-backs, %ld save and load round trips, "
-                "%ld games decided, no fault found\n",
-                totals.games, totals.plies, totals.takeBacks, totals.saves, totals.decided);
+    std::printf("%ld games, %ld computer plies (%ld by the modern engine), %ld take-backs, "
+                "%ld save and load round trips, %ld games decided, no fault found\n",
+                totals.games, totals.plies, totals.modernPlies, totals.takeBacks, totals.saves,
+                totals.decided);
     return 0;
 }
