@@ -1,6 +1,6 @@
 // The modern search on any position its reader accepts. The input is a FEN,
 // then (after a newline) up to three bytes of settings: the deepest
-// iteration (1 to 6), the node limit (100 to 2600) and the number of best
+// iteration (1 to 6), the node limit (100 to 2000) and the number of best
 // lines (1 to 3). The move returned must be legal, or kNoMove exactly when
 // the position has no legal move; every line reported must be a sequence of
 // legal moves from the root, and its first move one of the root's.
