@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modern search on any position its reader accepts. The input is a FEN,
 // then (after a newline) up to three bytes of settings: the deepest
 // iteration (1 to 6), the node limit (100 to 2000) and the number of best
