@@ -21,6 +21,7 @@
 #include "protocol/classic_lines.h"
 #include "protocol/modern_game.h"
 #include "protocol/protocol_game.h"
+#include "protocol/shown_text.h"
 #include "protocol/time_manager.h"
 #include "protocol/xboard_letters.h"
 #include "search/driver.h"
@@ -139,19 +140,6 @@ engine::Engine& ModernEngine() {
         modernEngine->SetThreads(session.settings.threads);
     }
     return *modernEngine;
-}
-
-// A text from the input as it may be shown back: printable bytes only, and
-// not too many of them.
-std::string Shown(const std::string& text) {
-    constexpr std::size_t kMost = 80;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
-    }
-    if (text.size() > kMost) out += "...";
-    return out;
 }
 
 std::vector<std::string> Words(const std::string& line) {

@@ -25,6 +25,7 @@
 #include "protocol/classic_lines.h"
 #include "protocol/modern_game.h"
 #include "protocol/protocol_game.h"
+#include "protocol/shown_text.h"
 #include "protocol/time_manager.h"
 #include "protocol/xboard_letters.h"
 #include "search/driver.h"
@@ -165,19 +166,6 @@ void ApplyHash(engine::Engine& modern) {
     Send("tellusererror varnochess: " + std::to_string(session.hashMegabytes) +
          " MB of memory could not be had; the table has " +
          std::to_string(modern.HashMegabytes()) + " MB");
-}
-
-// A text from the input as it may be shown back: printable bytes only, and
-// not too many of them.
-std::string Shown(const std::string& text) {
-    constexpr std::size_t kMost = 80;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
-    }
-    if (text.size() > kMost) out += "...";
-    return out;
 }
 
 bool IsBlank(char c) {
