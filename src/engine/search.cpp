@@ -138,6 +138,11 @@ struct SharedState {
     std::atomic<int64_t> startNs{0};
     std::atomic<int64_t> softMs{0};  // since the start; 0: none
     std::atomic<int64_t> hardMs{0};
+    // When the clock began to run for this move: the start, or the moment a
+    // ponder hit gave the search its limits. The soft limit stretches and
+    // shrinks from here, not from the start of the thinking on the
+    // opponent's time.
+    std::atomic<int64_t> clockFromMs{0};
     // The nodes of every searcher, each adding its own every 1024; on a line
     // of its own, away from the flags that every searcher reads.
     alignas(64) std::atomic<uint64_t> nodes{0};
@@ -942,7 +947,8 @@ SearchResult Searcher::Run(const Position& root, const SearchLimits& limits, con
                 if (stableIterations >= 4) scale *= 0.7;
                 if (lastScore != -kInfinite && score < lastScore - 30) scale *= 1.3;
                 scale = std::clamp(scale, 0.4, 2.5);
-                int64_t limit = static_cast<int64_t>(soft * scale);
+                const int64_t from = shared_.clockFromMs.load();
+                int64_t limit = from + static_cast<int64_t>((soft - from) * scale);
                 if (hard > 0) limit = std::min(limit, hard);
                 if (shared_.ElapsedMs() >= limit) break;
                 // Only one move: nothing to choose, no time to spend.
@@ -1072,6 +1078,7 @@ SearchResult Engine::Search(const Position& root, const SearchLimits& limits,
     shared.infinite.store(limits.infinite);
     shared.softMs.store(limits.softMs);
     shared.hardMs.store(limits.hardMs);
+    shared.clockFromMs.store(0);
     shared.nodes.store(0);
     impl.tt.NewSearch();
     impl.searching.store(true);
@@ -1106,6 +1113,7 @@ void Engine::Stop() { impl_->shared.stop.store(true); }
 void Engine::SetTimeLimits(int64_t softMs, int64_t hardMs) {
     SharedState& shared = impl_->shared;
     const int64_t now = shared.ElapsedMs();
+    shared.clockFromMs.store(now);
     shared.softMs.store(softMs > 0 ? now + softMs : 0);
     shared.hardMs.store(hardMs > 0 ? now + hardMs : 0);
     shared.infinite.store(false);
