@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -413,10 +414,34 @@ std::pair<int, int> TerminalSession::Cursor() const {
 bool TerminalSession::Resize(int columns, int rows) {
     if (master_ < 0 || vterm_ == nullptr) return false;
     Pump(0);
+    // The emulator is never made smaller: Debian's libvterm now and then
+    // crashed writing output that was meant for the larger size after it had
+    // been shrunk. What no longer fits is blanked instead, the cursor put
+    // back where it was, and reads stop at the new size.
+    int emulatorRows = 0, emulatorColumns = 0;
+    vterm_get_size(vterm_, &emulatorRows, &emulatorColumns);
+    if (rows > emulatorRows || columns > emulatorColumns) {
+        emulatorRows = std::max(rows, emulatorRows);
+        emulatorColumns = std::max(columns, emulatorColumns);
+        vterm_set_size(vterm_, emulatorRows, emulatorColumns);
+    }
+    const auto [cursorColumn, cursorRow] = Cursor();
+    std::string blank;
+    for (int row = 1; row <= emulatorRows; ++row) {
+        if (row > rows) {
+            blank += "\x1b[" + std::to_string(row) + ";1H\x1b[2K";
+        } else if (columns < emulatorColumns) {
+            blank += "\x1b[" + std::to_string(row) + ";" + std::to_string(columns + 1) + "H\x1b[K";
+        }
+    }
+    if (!blank.empty()) {
+        blank += "\x1b[" + std::to_string(std::min(cursorRow, rows)) + ";" +
+                 std::to_string(std::min(cursorColumn, columns)) + "H";
+        vterm_input_write(vterm_, blank.data(), blank.size());
+    }
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
-    vterm_set_size(vterm_, rows, columns);
     columns_ = columns;
     rows_ = rows;
     return ioctl(master_, TIOCSWINSZ, &size) == 0;
