@@ -208,6 +208,11 @@ int main(int argc, char** argv) {
         for (const std::string& name : opt.groups) wanted = wanted || name == group.name;
         // The phase and the scale factors are definitions more than weights.
         if (opt.groups.empty() && !group.pairs) wanted = false;
+        // The mop-up terms only score a lone king, which self-play games
+        // almost never reach (they are adjudicated long before): the data
+        // cannot teach them, and a fit of them once drove the lone king to
+        // the centre. They stay as set by hand unless named.
+        if (opt.groups.empty() && std::string(group.name).rfind("mopUp", 0) == 0) wanted = false;
         if (!wanted) continue;
         int32_t* values = GroupValues(weights, group);
         for (int i = 0; i < GroupValueCount(group); ++i) {
